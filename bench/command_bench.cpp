@@ -1,0 +1,442 @@
+// Every interactive command of the program on the database bench/run filled:
+// each is run a few times as the program runs it (the windows offscreen, the
+// prints laid out by the report engine) and timed next to the mariadb
+// command-line client sending the very statements the command sent, from the
+// same database state, in the same run; with the process's peak memory during
+// the command. One row per command in the table of harness.h.
+#include "core/clock.h"
+#include "core/formats.h"
+#include "depreciation/plan.h"
+#include "harness.h"
+#include "mariadbclient.h"
+#include "card/shift.h"
+#include "depreciation/yearlyposting.h"
+#include "register/cardcycles.h"
+#include "register/listsearch.h"
+#include "register/startup.h"
+#include "reports/printcommands.h"
+#include "reports/reportengine.h"
+#include "ui/programwindows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+using namespace kelvo;
+using namespace kelvo::bench;
+
+namespace {
+
+// Answers every box with its first button ("OK", "Ano"); an error ends the
+// benchmark, whose figures would mean nothing after it.
+class FirstButton final : public MessageService {
+  public:
+    int show(const Message&) override { return 1; }
+    void showError(const QString& text) override {
+        std::fprintf(stderr, "command_bench: %s\n", qPrintable(text));
+        std::exit(1);
+    }
+};
+
+// The timed span of one run and the statements sent within it.
+class Span {
+  public:
+    void start() {
+        statements.clear();
+        open_ = true;
+        timer_.start();
+    }
+    void stop() {
+        if (!open_)
+            return;
+        ms_ = timer_.nsecsElapsed() / 1e6;
+        open_ = false;
+    }
+    bool isOpen() const { return open_; }
+    double ms() const { return ms_; }
+    void record(const QString& sql) {
+        if (open_)
+            statements << sql;
+    }
+
+    QStringList statements;
+
+  private:
+    QElapsedTimer timer_;
+    bool open_ = false;
+    double ms_ = 0;
+};
+
+// The print sequence's report front end as the preview uses it: the report is
+// laid out, then its first page painted as the preview shows it, or the whole
+// report written to PDF. That moment ends the command's timed span: what
+// follows in the program happens after the user closed the preview.
+class MeasuringFrontEnd final : public ReportFrontEnd {
+  public:
+    enum class Output { FirstPage, Pdf };
+
+    MeasuringFrontEnd(ReportEngine& engine, QString pdfPath, Span& span)
+        : engine_(engine), pdfPath_(std::move(pdfPath)), span_(span) {}
+    void setOutput(Output output) { output_ = output; }
+    // The yearly posting goes on after its list is shown: its span ends with it.
+    void setEndsCommand(bool ends) { endsCommand_ = ends; }
+
+    void bind(ReportDataSource& rows) override { engine_.bindDataSet(&rows); }
+    void load(const QString& fileName) override { engine_.loadFromFile(fileName); }
+    void setVariable(const QString& name, const QString& expression) override {
+        engine_.setVariable(name, expression);
+    }
+    void design() override {}
+    bool prepare() override { return engine_.prepare(); }
+    void showPrepared() override {
+        if (output_ == Output::FirstPage) {
+            const int dpi = 96;
+            QImage page(engine_.pageLayout().fullRectPixels(dpi).size(), QImage::Format_RGB32);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            engine_.paintPage(painter, 0, dpi, dpi);
+        } else if (!engine_.exportPdf(pdfPath_)) {
+            std::fprintf(stderr, "command_bench: PDF not written: %s\n", qPrintable(engine_.errorText()));
+            std::exit(1);
+        }
+        if (endsCommand_)
+            span_.stop();
+    }
+
+  private:
+    ReportEngine& engine_;
+    QString pdfPath_;
+    Span& span_;
+    Output output_ = Output::FirstPage;
+    bool endsCommand_ = true;
+};
+
+class Runner {
+  public:
+    Runner(Span& span, const MariadbClient& client, qint64 cards, int runs)
+        : span_(span), client_(client), cards_(cards), runs_(runs) {}
+
+    // `run` is timed until it returns or ends the span itself; `prepare` runs
+    // untimed before each run; `restore`, untimed after the run and after the
+    // client's replay, goes back to the state the run began from, so that the
+    // client meets the same rows.
+    void measure(const QString& name, const std::function<void()>& run, const std::function<void()>& prepare = {},
+                 const std::function<void()>& restore = {}, Target target = {}) {
+        // Slow commands stop after two runs (one when very slow); quick ones get them all.
+        const double budgetMs = 20000;
+        std::vector<double> ours, client;
+        double peak = 0, spent = 0;
+        qint64 statements = 0;
+        for (int i = 0; i < runs_; ++i) {
+            if (prepare)
+                prepare();
+            resetPeakMemory();
+            span_.start();
+            run();
+            span_.stop();
+            peak = std::max(peak, peakMemoryMb());
+            ours.push_back(span_.ms());
+            spent += span_.ms();
+            const QStringList sent = span_.statements;
+            statements = sent.size();
+            if (restore)
+                restore();
+            if (!sent.isEmpty()) {
+                client.push_back(client_.sendMs(sent));
+                if (restore)
+                    restore();
+            }
+            if (spent > budgetMs && (i >= 1 || spent > 3 * budgetMs))
+                break;
+        }
+        printRow(Row{name, cards_, statements, timingOf(ours),
+                     client.empty() ? -1.0 : timingOf(client).bestMs, peak, target});
+    }
+
+  private:
+    Span& span_;
+    const MariadbClient& client_;
+    qint64 cards_;
+    int runs_;
+};
+
+qint64 countOf(Connection& connection, const QString& sql) {
+    return connection.select(sql).cells.at(0).toLongLong();
+}
+
+// A card of the benchmark's own with a plan of the group's length, in the
+// card window's data sets.
+class BenchCard {
+  public:
+    BenchCard(Connection& connection, const char* group, MessageService& messages, const DateFormat& dateFormat)
+        : connection_(connection), card_(connection), rows_(connection), work_(connection), groups_(connection),
+          plans_(CardDataSets{card_, rows_, work_, groups_}, messages, dateFormat),
+          shift_(CardDataSets{card_, rows_, work_, groups_}, messages) {
+        connection.execute(QStringLiteral("insert into karta (pora_cislo, cislokarty, nazev, cena, datum_za, "
+                                          "do_pouziti, sk_odpisu, zp_odpisu) values (\"BENCH\", \"BENCH-%1\", "
+                                          "\"Měřený stroj\", 1234567.89, \"2021-04-15\", \"2021-04-15\", \"%1\", "
+                                          "\"rovnoměrně\")")
+                               .arg(QLatin1String(group)));
+        id_ = QString::number(connection.lastInsertId());
+        card_.openText(QStringLiteral("select * from karta where id=\n") + id_);
+        rows_.setText(QStringLiteral("select * from odpisy where id_karta = ") + id_ + QStringLiteral("\norder by rok"));
+        rows_.open();
+        groups_.openText(QStringLiteral("select * from def_skupiny"));
+    }
+    ~BenchCard() {
+        connection_.execute(QStringLiteral("delete from odpisy where id_karta=") + id_);
+        connection_.execute(QStringLiteral("delete from karta where id=") + id_);
+    }
+
+    // As in the card window: inside the cycle's transaction.
+    void generatePlan() { inTransaction([this] { plans_.GeneratePlan(0); }); }
+    void shift() {
+        inTransaction([this] {
+            if (!shift_.Posunodpisu(0))
+                throw DbError(QStringLiteral("the shift did nothing"));
+        });
+    }
+
+    // The card without rows; the next rows get the ids the last ones had.
+    void dropRows() {
+        const QString first =
+            connection_.select(QStringLiteral("select min(id) from odpisy where id_karta=") + id_).cells.at(0).toString();
+        connection_.execute(QStringLiteral("delete from odpisy where id_karta=") + id_);
+        if (!first.isEmpty())
+            setNextId(first);
+    }
+    // Keeps the card's rows as they are now, to be put back by restoreRows().
+    void keepRows() {
+        connection_.execute(QStringLiteral("drop temporary table if exists bench_rows"));
+        connection_.execute(QStringLiteral("create temporary table bench_rows select * from odpisy where id_karta=") + id_);
+        nextId_ = connection_.select(QStringLiteral("select max(id) + 1 from odpisy")).cells.at(0).toString();
+    }
+    void restoreRows() {
+        connection_.execute(QStringLiteral("delete from odpisy where id_karta=") + id_);
+        connection_.execute(QStringLiteral("insert into odpisy select * from bench_rows"));
+        setNextId(nextId_);
+    }
+
+  private:
+    void inTransaction(const std::function<void()>& work) {
+        connection_.execute(QStringLiteral("start transaction"));
+        work();
+        connection_.execute(QStringLiteral("commit"));
+    }
+    void setNextId(const QString& id) {
+        connection_.execute(QStringLiteral("alter table odpisy auto_increment=") + id);
+        // The changed definition makes the table open anew at its next use;
+        // that is not the command's cost.
+        connection_.select(QStringLiteral("select id from odpisy where id=0"));
+    }
+
+    Connection& connection_;
+    Query card_, rows_, work_, groups_;
+    PlanGenerator plans_;
+    DepreciationShift shift_;
+    QString id_;
+    QString nextId_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const Options options = parseOptions(app.arguments(), 5);
+    ConnectionParams params = options.params;
+    if (params.database.isEmpty())
+        params.database = QStringLiteral("kelvo");
+
+    // Templates are looked for in the current directory, as beside the program.
+    QDir::setCurrent(QStringLiteral(KELVO_SOURCE_DIR "/src/reports/templates"));
+    QTemporaryDir scratch;
+    SettingsFile settings = SettingsFile::forExecutable(scratch.filePath(QStringLiteral("kelvo")));
+    settings.writeString(QStringLiteral("LogOn"), QStringLiteral("IP"), params.host);
+    settings.writeString(QStringLiteral("LogOn"), QStringLiteral("Port"), QString::number(params.port));
+    settings.writeString(QStringLiteral("LogOn"), QStringLiteral("User"), params.user);
+    settings.writeString(QStringLiteral("LogOn"), QStringLiteral("Password"), params.password);
+
+    try {
+        Span span;
+        FirstButton messages;
+        DateFormat dateFormat;
+        SystemClock clock;
+        const int year = clock.today().year();
+        // The posting runs in January for the year before: this year, which
+        // the demo data leaves unposted.
+        const FixedClock januaryAfter(QDate(year + 1, 1, 15));
+
+        Connection connection(params);
+        connection.setStatementObserver([&span](const QString& sql) { span.record(sql); });
+        const qint64 cards = countOf(connection, QStringLiteral("select count(*) from karta"));
+        const MariadbClient client(params);
+        std::printf("\n# %lld cards, %lld depreciation rows; client ms: the mariadb client sending the same "
+                    "statements, from the same database state\n",
+                    static_cast<long long>(cards),
+                    static_cast<long long>(countOf(connection, QStringLiteral("select count(*) from odpisy"))));
+        printHeader();
+        Runner runner(span, client, cards, options.runs);
+
+        // Start: the ten windows created, the main window shown with its list.
+        runner.measure(QStringLiteral("start to list shown"), [&] {
+                            ConnectionParams initial;
+                            initial.database = params.database;
+                            auto own = std::make_unique<Connection>(initial);
+                            own->setStatementObserver([&span](const QString& sql) { span.record(sql); });
+                            auto form = createProgramWindows(
+                                MainWindowServices{*own, settings, settings, clock, dateFormat, messages,
+                                                   {QStringLiteral("kelvo")}},
+                                scratch.filePath(QStringLiteral("kelvo")));
+                            form->show();
+                            QCoreApplication::processEvents();
+                            if (form->listModel()->rowCount() == 0)
+                                throw DbError(QStringLiteral("the list is empty after the start"));
+                            span.stop();
+                        },
+                        {}, {}, Target{0, 0, 300});
+
+        AssetList list(connection);
+        runner.measure(QStringLiteral("list opened (as at start)"), [&] { formShow(list, nullptr); },
+                       [&] { list.query().close(); }, {}, Target{2, 0, 300});
+        Query reportQuery(connection);
+        ReportEngine engine(clock, &messages);
+        MeasuringFrontEnd frontEnd(engine, scratch.filePath(QStringLiteral("report.pdf")), span);
+        PrintCommands prints(list.query(), reportQuery, frontEnd, {QStringLiteral("kelvo")}, messages);
+
+        for (const char* field : {"cena", "nazev", "datum_za"}) {
+            const QString name = QLatin1String(field);
+            runner.measure(QStringLiteral("sort: title click on ") + name,
+                            [&] { list.titleClicked(name); },
+                            [&] { list.titleClicked(QStringLiteral("id")); },
+                            {}, Target{0, 300, 0});
+        }
+        runner.measure(QStringLiteral("filter: all cards"), [&] { list.toggleOnlyCurrent(); },
+                        [&] {
+                            if (!list.onlyCurrent())
+                                list.toggleOnlyCurrent();
+                        });
+        runner.measure(QStringLiteral("filter: current cards only"), [&] { list.toggleOnlyCurrent(); },
+                        [&] {
+                            if (list.onlyCurrent())
+                                list.toggleOnlyCurrent();
+                        });
+
+        std::unique_ptr<ListSearch> search;
+        runner.measure(QStringLiteral("search: a letter typed, list narrowed"),
+                        [&] {
+                            search->setText(QStringLiteral("Pr"));
+                            if (search->lines().isEmpty())
+                                throw DbError(QStringLiteral("the search narrowed the list to nothing"));
+                        },
+                        [&] {
+                            search = std::make_unique<ListSearch>(list.query(), messages, dateFormat,
+                                                                  ListSearch::fieldPosition(QStringLiteral("nazev")));
+                            search->setShowSelection(true);
+                            search->setText(QStringLiteral("P"));
+                        });
+        const QString lastNumber = list.query().displayText(list.query().rowCount() - 1,
+                                                            list.query().fieldIndex(QStringLiteral("cislokarty")),
+                                                            dateFormat.pattern());
+        runner.measure(QStringLiteral("search: exact number found (převzít)"),
+                        [&] {
+                            if (!search->accept())
+                                throw DbError(QStringLiteral("the search found nothing"));
+                        },
+                        [&] {
+                            search = std::make_unique<ListSearch>(
+                                list.query(), messages, dateFormat, ListSearch::fieldPosition(QStringLiteral("cislokarty")));
+                            search->setText(lastNumber);
+                        });
+        search.reset();
+
+        {
+            Query card(connection), cardRows(connection), work(connection), groups(connection);
+            groups.setText(QStringLiteral("select * from def_skupiny"));
+            int edits = 0;
+            CardEditingCycles cycles(connection, list.query(), list.statements(),
+                                     CardDataSets{card, cardRows, work, groups},
+                                     [&] {
+                                         card.setValue(QStringLiteral("nazev"), QStringLiteral("Změna %1").arg(++edits));
+                                         return 1;
+                                     },
+                                     messages);
+            runner.measure(QStringLiteral("edit cycle saved (Oprava karty)"),
+                            [&] { cycles.editCard(CopyCardColumnsForm::Menu); },
+                            [&] { list.query().moveTo(list.query().rowCount() / 2); }, {},
+                            Target{1.3, cards <= 10000 ? 300.0 : 0.0, 0});
+        }
+
+        {
+            BenchCard fiveYears(connection, "2", messages, dateFormat);
+            fiveYears.generatePlan();
+            fiveYears.dropRows();
+            runner.measure(QStringLiteral("plan generation, 5 years"), [&] { fiveYears.generatePlan(); }, {},
+                            [&] { fiveYears.dropRows(); });
+            runner.measure(QStringLiteral("shift of depreciation (Posunout odpis)"), [&] { fiveYears.shift(); },
+                            [&] {
+                                fiveYears.generatePlan();
+                                fiveYears.keepRows();
+                            },
+                            [&] { fiveYears.restoreRows(); });
+            BenchCard fiftyYears(connection, "6", messages, dateFormat);
+            fiftyYears.generatePlan();
+            fiftyYears.dropRows();
+            runner.measure(QStringLiteral("plan generation, 50 years"), [&] { fiftyYears.generatePlan(); }, {},
+                            [&] { fiftyYears.dropRows(); });
+        }
+
+        YearlyPosting posting(connection, messages, januaryAfter,
+                              [&](Query& rowsToPost) { prints.printPostingList(rowsToPost); });
+        const QString unpost = QStringLiteral("update odpisy set odepsano = \"N\", datum_odpisu = null where rok = ") +
+                               QString::number(year);
+        runner.measure(QStringLiteral("yearly posting with its list (Provést)"),
+                        [&] {
+                            if (!posting.Provstodpis())
+                                throw DbError(QStringLiteral("the posting posted nothing"));
+                        },
+                        [&] {
+                            frontEnd.setOutput(MeasuringFrontEnd::Output::FirstPage);
+                            frontEnd.setEndsCommand(false);
+                        },
+                        [&] { connection.execute(unpost); });
+        frontEnd.setEndsCommand(true);
+
+        const InventoryDate endOfYear{QDate(year, 12, 31).toString(QStringLiteral("dd.MM.yyyy")),
+                                      QDate(year, 12, 31)};
+        const struct {
+            const char* name;
+            std::function<void()> print;
+            Target target;
+        } printCommands[] = {
+            {"print card (Tisk karty)", [&] { prints.printCard(); }, {}},
+            {"print list (Tisk seznamu)", [&] { prints.printList(); }, Target{0, 0, 300}},
+            {"print posted depreciation", [&] { prints.printPostedDepreciation(); }, {}},
+            {"print inventory list", [&] { prints.printInventory(endOfYear); }, {}},
+        };
+        for (const auto& print : printCommands) {
+            for (const auto output : {MeasuringFrontEnd::Output::FirstPage, MeasuringFrontEnd::Output::Pdf}) {
+                const bool firstPage = output == MeasuringFrontEnd::Output::FirstPage;
+                Target target = print.target;
+                if (target.maxMb > 0)  // the list print: first page in 2 s, the PDF in 10 s
+                    target.maxMs = firstPage ? 2000 : 10000;
+                runner.measure(QLatin1String(print.name) + (firstPage ? QStringLiteral(", first page")
+                                                                       : QStringLiteral(", whole PDF")),
+                                print.print,
+                                [&, output] {
+                                    frontEnd.setOutput(output);
+                                    list.query().moveTo(list.query().rowCount() / 2);
+                                },
+                                {}, target);
+            }
+        }
+    } catch (const DbError& error) {
+        std::fprintf(stderr, "command_bench: %s\n", qPrintable(error.message()));
+        return 1;
+    }
+    return 0;
+}
