@@ -5,12 +5,13 @@
 set -euo pipefail
 SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$SRC/scripts/dbserver.sh"
-DATADIR=$(mktemp -d /tmp/kelvo-shotdb.XXXXXX)
+SCRATCH=$(db_scratch kelvo-shotdb)
+DATADIR=$SCRATCH/data
 PORT=$(free_port)
 DISPLAY_NUMBER=${KELVO_SHOT_DISPLAY:-97}
 Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB=$!
-trap 'kill $XVFB 2>/dev/null || true; db_stop "$DATADIR"; rm -rf "$DATADIR"' EXIT
+trap 'kill $XVFB 2>/dev/null || true; db_stop "$DATADIR"; rm -rf "$SCRATCH"' EXIT
 db_start "$DATADIR" "$PORT"
 sleep 1
 DISPLAY=":$DISPLAY_NUMBER" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8 \

@@ -32,13 +32,32 @@ db_client() {
     mariadb --protocol=tcp -h 127.0.0.1 -P "$port" -u root "$@"
 }
 
+# db_tmpdir DATADIR: the server's own directory for temporary files, beside its
+# data. The system's /tmp is no place for them: a large update's temporary
+# table lives there for minutes, and tmp cleaners remove files under a running
+# server ("Error on delete of '/tmp/#sql-update-...'"). Inside DATADIR it would
+# show up as a database.
+db_tmpdir() {
+    echo "${1%/}.tmp"
+}
+
+# db_scratch PREFIX: makes a fresh directory /tmp/PREFIX.XXXXXX for a
+# throw-away server and prints it; the server's data goes into its "data"
+# folder and its temporary files beside, so removing the one directory
+# removes everything.
+db_scratch() {
+    mktemp -d "/tmp/$1.XXXXXX"
+}
+
 # db_start DATADIR PORT: initialises DATADIR when empty, starts the server bound
 # to 127.0.0.1:PORT in the background and waits until it answers.
 db_start() {
     local datadir=$1 port=$2
+    local tmpdir
+    tmpdir=$(db_tmpdir "$datadir")
     local user_opt=()
     [ "$(id -u)" -eq 0 ] && user_opt=(--user=root)
-    mkdir -p "$datadir"
+    mkdir -p "$datadir" "$tmpdir"
     if [ ! -d "$datadir/mysql" ]; then
         mariadb-install-db --no-defaults --datadir="$datadir" "${user_opt[@]}" \
             --auth-root-authentication-method=normal --skip-test-db \
@@ -50,7 +69,7 @@ db_start() {
     fi
     mariadbd --no-defaults --datadir="$datadir" "${user_opt[@]}" \
         --bind-address=127.0.0.1 --port="$port" --socket="$datadir/mysqld.sock" \
-        --pid-file="$datadir/mysqld.pid" --log-error="$datadir/error.log" \
+        --pid-file="$datadir/mysqld.pid" --log-error="$datadir/error.log" --tmpdir="$tmpdir" \
         --sql-mode="$KELVO_SQL_MODE" \
         --character-set-server=utf8mb4 --collation-server=utf8mb4_czech_ci \
         --skip-log-bin --innodb-flush-log-at-trx-commit=2 \
