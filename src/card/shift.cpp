@@ -5,12 +5,9 @@
 namespace kelvo {
 
 DepreciationShift::DepreciationShift(CardDataSets sets, MessageService& messages)
-    : sets_(sets), messages_(messages)
-{
-}
+    : sets_(sets), messages_(messages) {}
 
-bool DepreciationShift::Posunodpisu(int accountingMode)
-{
+bool DepreciationShift::Posunodpisu(int accountingMode) {
     if (accountingMode != 0 && accountingMode != 1)
         return false;
     Query& work = sets_.work;
@@ -22,7 +19,8 @@ bool DepreciationShift::Posunodpisu(int accountingMode)
     if (work.asFloat(QStringLiteral("korun_o")) == 0) {
         work.close();
         work.clearText();
-        messages_.show(Message{MessageIcon::Stop, {QStringLiteral("OK")},
+        messages_.show(Message{MessageIcon::Stop,
+                               {QStringLiteral("OK")},
                                QStringLiteral("Posun vět odpisů již byl proveden!")});
         return false;
     }
@@ -30,8 +28,10 @@ bool DepreciationShift::Posunodpisu(int accountingMode)
     if (accountingMode == 1) {
         // Back to the yearly plan, the extra row included, before shifting it.
         work.close();
-        work.executeText(QStringLiteral("update odpisy set korun_o = korun_or where id_karta = ") + id);
-        work.executeText(QStringLiteral("update odpisy set opravka_u = opravka_up where id_karta = ") + id);
+        work.executeText(QStringLiteral("update odpisy set korun_o = korun_or where id_karta = ") +
+                         id);
+        work.executeText(
+            QStringLiteral("update odpisy set opravka_u = opravka_up where id_karta = ") + id);
         work.executeText(QStringLiteral("update odpisy set zh = zh_p where id_karta = ") + id);
         work.openText(rowsInYearOrder);
     }
@@ -55,15 +55,17 @@ bool DepreciationShift::Posunodpisu(int accountingMode)
 
     // The last year's values go into a copy of the last row one year on.
     Query temp(work.connection());
-    temp.executeText(QStringLiteral("create temporary table _pr select * from odpisy where id_karta = ") + id +
-                     QStringLiteral(" order by rok desc limit 0,1"));
+    temp.executeText(
+        QStringLiteral("create temporary table _pr select * from odpisy where id_karta = ") + id +
+        QStringLiteral(" order by rok desc limit 0,1"));
     temp.openText(QStringLiteral("select * from _pr"));
     const qint64 lastYear = temp.asInteger(QStringLiteral("rok"));
     temp.close();
-    temp.executeText(QStringLiteral("update _pr set id = 0, rok = ") + QString::number(lastYear + 1) +
-                     QStringLiteral(", korun_o=") + SqlNumber(depreciation) + QStringLiteral(", korun_do = 0") +
-                     QStringLiteral(", opravka_u=") + SqlNumber(accumulated) + QStringLiteral(", opravka_d = 0") +
-                     QStringLiteral(", zh = 0"));
+    temp.executeText(QStringLiteral("update _pr set id = 0, rok = ") +
+                     QString::number(lastYear + 1) + QStringLiteral(", korun_o=") +
+                     SqlNumber(depreciation) + QStringLiteral(", korun_do = 0") +
+                     QStringLiteral(", opravka_u=") + SqlNumber(accumulated) +
+                     QStringLiteral(", opravka_d = 0") + QStringLiteral(", zh = 0"));
     temp.executeText(QStringLiteral("insert into odpisy select * from _pr"));
     temp.executeText(QStringLiteral("drop temporary table if exists _pr"));
 

@@ -12,7 +12,7 @@ namespace kelvo {
 // that AccountingMode 1 plans already have. Tax columns stay in their years.
 // A plan whose first row has no accounting depreciation counts as shifted.
 class DepreciationShift {
-public:
+  public:
     DepreciationShift(CardDataSets sets, MessageService& messages);
 
     // The card is the one of the rows data set's current row, the price the
@@ -20,7 +20,7 @@ public:
     // does nothing. Returns true when the plan was shifted.
     bool Posunodpisu(int accountingMode);
 
-private:
+  private:
     CardDataSets sets_;
     MessageService& messages_;
 };

@@ -14,22 +14,25 @@ const QString kNoGroup = QStringLiteral("Není vyplněn údaj pro výpočet odpi
 const QString kNoMethod = QStringLiteral("Není vyplněn údaj pro výpočet odpisů - způsob odpisu!");
 // Two cases the rate tables can produce that would otherwise divide by zero
 // halfway through a run, after the old rows were already deleted.
-const QString kNoCoefficient = QStringLiteral("Chyba údaje pro výpočet odpisů - koeficient prvního roku!");
+const QString kNoCoefficient =
+    QStringLiteral("Chyba údaje pro výpočet odpisů - koeficient prvního roku!");
 const QString kOneYear = QStringLiteral("Chyba údaje pro výpočet odpisů - počet let odpisu!");
 
-const char* const kRateTables[] = {"def_odpisr", "def_odpisz", "def_odpis10", "def_odpis15", "def_odpis20"};
+const char* const kRateTables[] = {"def_odpisr", "def_odpisz", "def_odpis10", "def_odpis15",
+                                   "def_odpis20"};
 
-QString number(int value) { return QString::number(value); }
+QString number(int value) {
+    return QString::number(value);
+}
 
-QString rowsInYearOrder(const QString& id)
-{
-    return statementOf({QStringLiteral("select * from odpisy where id_karta=") + id + QStringLiteral(" order by rok")});
+QString rowsInYearOrder(const QString& id) {
+    return statementOf({QStringLiteral("select * from odpisy where id_karta=") + id +
+                        QStringLiteral(" order by rok")});
 }
 
 } // namespace
 
-const QStringList& depreciationMethodNames()
-{
+const QStringList& depreciationMethodNames() {
     static const QStringList names{
         QStringLiteral("rovnoměrně"),          QStringLiteral("zrychleně"),
         QStringLiteral("zvýšený odpis o 10%"), QStringLiteral("zvýšený odpis o 15%"),
@@ -38,30 +41,25 @@ const QStringList& depreciationMethodNames()
     return names;
 }
 
-int depreciationMethodIndex(const QString& text)
-{
+int depreciationMethodIndex(const QString& text) {
     return int(depreciationMethodNames().indexOf(text));
 }
 
-PlanGenerator::PlanGenerator(CardDataSets sets, MessageService& messages, const DateFormat& dateFormat)
-    : sets_(sets), messages_(messages), dateFormat_(dateFormat)
-{
-}
+PlanGenerator::PlanGenerator(CardDataSets sets, MessageService& messages,
+                             const DateFormat& dateFormat)
+    : sets_(sets), messages_(messages), dateFormat_(dateFormat) {}
 
-bool PlanGenerator::refuse(const QString& text)
-{
+bool PlanGenerator::refuse(const QString& text) {
     messages_.show(Message{MessageIcon::Stop, {QStringLiteral("OK")}, text});
     return false;
 }
 
-bool PlanGenerator::GeneratePlan(int accountingMode)
-{
+bool PlanGenerator::GeneratePlan(int accountingMode) {
     const QDate stored = sets_.card.asDate(QStringLiteral("do_pouziti"));
     return GeneratePlan(stored.isValid() ? dateFormat_.format(stored) : QString(), accountingMode);
 }
 
-bool PlanGenerator::GeneratePlan(const QString& inUseText, int accountingMode)
-{
+bool PlanGenerator::GeneratePlan(const QString& inUseText, int accountingMode) {
     Query& card = sets_.card;
     Query& groups = sets_.groups;
 
@@ -137,13 +135,14 @@ bool PlanGenerator::GeneratePlan(const QString& inUseText, int accountingMode)
     return true;
 }
 
-PlanGenerator::RateRow PlanGenerator::readRateRow(int method, const QString& groupNumber)
-{
+PlanGenerator::RateRow PlanGenerator::readRateRow(int method, const QString& groupNumber) {
     Query& work = sets_.work;
-    work.openText(statementOf({QStringLiteral("select * from ") + QLatin1String(kRateTables[method]) +
-                               QStringLiteral(" where skupina=") + groupNumber}));
+    work.openText(
+        statementOf({QStringLiteral("select * from ") + QLatin1String(kRateTables[method]) +
+                     QStringLiteral(" where skupina=") + groupNumber}));
     // Without a row all three read as 0.
-    const RateRow rate{work.asFloat(QStringLiteral("prvnirok")), work.asFloat(QStringLiteral("dalsi")),
+    const RateRow rate{work.asFloat(QStringLiteral("prvnirok")),
+                       work.asFloat(QStringLiteral("dalsi")),
                        work.asFloat(QStringLiteral("zvyseny_vstup"))};
     work.close();
     return rate;
@@ -153,8 +152,7 @@ PlanGenerator::RateRow PlanGenerator::readRateRow(int method, const QString& gro
 // first year at its own rate rounded up to whole crowns, the later years share
 // the rest of 100 % evenly, and the last year settles whatever is left.
 void PlanGenerator::straightLineRows(const QString& id, int year, double price, double firstRate,
-                                     const QString& years)
-{
+                                     const QString& years) {
     Query& work = sets_.work;
     const double k1 = RoundUpCrowns(static_cast<long double>(price) * firstRate / 100);
     work.executeText(statementOf({QStringLiteral("delete from odpisy where id_karta = ") + id}));
@@ -189,16 +187,16 @@ void PlanGenerator::straightLineRows(const QString& id, int year, double price, 
             QStringLiteral("zh=") + SqlNumber(residual) + QStringLiteral(","),
             QStringLiteral("zh_d=") + SqlNumber(residual),
         }));
-        work.executeText(statementOf({QStringLiteral("update odpisy set korun_do = korun_o where id_karta=") + id}));
+        work.executeText(statementOf(
+            {QStringLiteral("update odpisy set korun_do = korun_o where id_karta=") + id}));
     }
     sets_.rows.refresh();
 }
 
 // Accelerated: the first year at 100 / coefficient per cent, each later year
 // twice the residual value divided by a coefficient counting down to 2.
-void PlanGenerator::acceleratedRows(const QString& id, int year, double price, double firstCoefficient,
-                                    const QString& years)
-{
+void PlanGenerator::acceleratedRows(const QString& id, int year, double price,
+                                    double firstCoefficient, const QString& years) {
     Query& work = sets_.work;
     // The amount comes from the rounded percentage, not from price / coefficient.
     const double p1 = RoundEven(double(100.0L / firstCoefficient), 2);
@@ -236,14 +234,14 @@ void PlanGenerator::acceleratedRows(const QString& id, int year, double price, d
             QStringLiteral("zh_d=") + SqlNumber(residual),
         }));
     }
-    work.executeText(statementOf({QStringLiteral("update odpisy set korun_do = korun_o where id_karta=") + id}));
+    work.executeText(
+        statementOf({QStringLiteral("update odpisy set korun_do = korun_o where id_karta=") + id}));
     sets_.rows.refresh();
 }
 
 // Running sums of both plans row by row, then the saved yearly copies that the
 // proration and the shift rely on.
-void PlanGenerator::runningSumsAndSavedCopies(const QString& id)
-{
+void PlanGenerator::runningSumsAndSavedCopies(const QString& id) {
     Query& work = sets_.work;
     work.openText(rowsInYearOrder(id));
     const auto runningSum = [&work](const QString& amount, const QString& sum) {
@@ -258,9 +256,12 @@ void PlanGenerator::runningSumsAndSavedCopies(const QString& id)
     runningSum(QStringLiteral("korun_o"), QStringLiteral("opravka_u"));
     runningSum(QStringLiteral("korun_do"), QStringLiteral("opravka_d"));
     const QString where = QStringLiteral("where id_karta = ") + id;
-    work.executeText(statementOf({QStringLiteral("update odpisy set"), QStringLiteral("korun_or = korun_o "), where}));
-    work.executeText(statementOf({QStringLiteral("update odpisy set"), QStringLiteral("opravka_up = opravka_u "), where}));
-    work.executeText(statementOf({QStringLiteral("update odpisy set"), QStringLiteral("zh_p = zh "), where}));
+    work.executeText(statementOf(
+        {QStringLiteral("update odpisy set"), QStringLiteral("korun_or = korun_o "), where}));
+    work.executeText(statementOf(
+        {QStringLiteral("update odpisy set"), QStringLiteral("opravka_up = opravka_u "), where}));
+    work.executeText(
+        statementOf({QStringLiteral("update odpisy set"), QStringLiteral("zh_p = zh "), where}));
 }
 
 } // namespace kelvo
