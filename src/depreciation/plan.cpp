@@ -17,6 +17,13 @@ const QString kNoMethod = QStringLiteral("Není vyplněn údaj pro výpočet odp
 const QString kNoCoefficient =
     QStringLiteral("Chyba údaje pro výpočet odpisů - koeficient prvního roku!");
 const QString kOneYear = QStringLiteral("Chyba údaje pro výpočet odpisů - počet let odpisu!");
+// A rate table without a row for the card's group (the increased first-year
+// methods exist for the first three groups only). Without it the plan would
+// read every rate as 0 and still look plausible. %1 is the group number.
+const QString kNoRate =
+    QStringLiteral("Není vyplněn údaj pro výpočet odpisů - sazba pro skupinu %1!");
+const QString kNoCoefficientRow =
+    QStringLiteral("Není vyplněn údaj pro výpočet odpisů - koeficient pro skupinu %1!");
 
 const char* const kRateTables[] = {"def_odpisr", "def_odpisz", "def_odpis10", "def_odpis15",
                                    "def_odpis20"};
@@ -93,13 +100,14 @@ bool PlanGenerator::GeneratePlan(const QString& inUseText, int accountingMode) {
 
     if (straightLine && years.toInt() == 1)
         return refuse(kOneYear);
+    // The rate row must be known before the card is touched.
     RateRow rate;
-    bool rateRead = false;
-    if (method == int(DepreciationMethod::Accelerated)) {
-        // The coefficient must be known before the card is touched.
+    if (method >= 0) {
         rate = readRateRow(method, groupNumber);
-        rateRead = true;
-        if (rate.first == 0)
+        const bool accelerated = method == int(DepreciationMethod::Accelerated);
+        if (!rate.found)
+            return refuse((accelerated ? kNoCoefficientRow : kNoRate).arg(groupNumber));
+        if (accelerated && rate.first == 0)
             return refuse(kNoCoefficient);
     }
 
@@ -114,8 +122,6 @@ bool PlanGenerator::GeneratePlan(const QString& inUseText, int accountingMode) {
     // The rate row into the card.
     const double price = card.asFloat(QStringLiteral("cena"));
     if (method >= 0) {
-        if (!rateRead)
-            rate = readRateRow(method, groupNumber);
         card.setInteger(QStringLiteral("prvnirok"), WholeRate(rate.first));
         card.setInteger(QStringLiteral("dalsi"), WholeRate(rate.later));
         card.setInteger(QStringLiteral("zvyseny_vstup"), WholeRate(rate.increased));
@@ -140,8 +146,7 @@ PlanGenerator::RateRow PlanGenerator::readRateRow(int method, const QString& gro
     work.openText(
         statementOf({QStringLiteral("select * from ") + QLatin1String(kRateTables[method]) +
                      QStringLiteral(" where skupina=") + groupNumber}));
-    // Without a row all three read as 0.
-    const RateRow rate{work.asFloat(QStringLiteral("prvnirok")),
+    const RateRow rate{!work.isEmpty(), work.asFloat(QStringLiteral("prvnirok")),
                        work.asFloat(QStringLiteral("dalsi")),
                        work.asFloat(QStringLiteral("zvyseny_vstup"))};
     work.close();

@@ -40,6 +40,7 @@ class PlanGenerator {
 
   private:
     struct RateRow {
+        bool found = false;   // the table has a row for the group
         double first = 0;     // prvnirok
         double later = 0;     // dalsi
         double increased = 0; // zvyseny_vstup

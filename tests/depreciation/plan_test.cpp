@@ -231,7 +231,10 @@ TEST_P(RefusalTest, ShowsOnlyTheFirstFailingCheckAndChangesNothing) {
         QStringLiteral("insert into odpisy set id_karta=%1, rok=2014, korun_o=5, odepsano=\"A\"")
             .arg(id));
 
+    StatementLog log(connection);
     EXPECT_FALSE(generate(0, r.inUseText));
+    for (const QString& statement : log.statements)
+        EXPECT_TRUE(statement.startsWith("select ")) << statement.toStdString();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, r.message);
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Stop);
@@ -254,8 +257,16 @@ const Refusal kRefusals[] = {
      "Není vyplněn údaj pro výpočet odpisů - skupina odpisu!"},
     {"NoMethod", 100, "15.3.2014", "2", "",
      "Není vyplněn údaj pro výpočet odpisů - způsob odpisu!"},
+    // Without its rate row a plan would read every rate as 0.
     {"AcceleratedWithoutRateRow", 100, "15.3.2014", "7", kAccelerated,
-     "Chyba údaje pro výpočet odpisů - koeficient prvního roku!"},
+     "Není vyplněn údaj pro výpočet odpisů - koeficient pro skupinu 7!"},
+    {"StraightLineWithoutRateRow", 100, "15.3.2014", "7", kStraight,
+     "Není vyplněn údaj pro výpočet odpisů - sazba pro skupinu 7!"},
+    // The increased first-year methods exist for the first three groups only.
+    {"IncreasedBy10InGroup4", 100, "15.3.2014", "4", "zvýšený odpis o 10%",
+     "Není vyplněn údaj pro výpočet odpisů - sazba pro skupinu 4!"},
+    {"IncreasedBy20InGroup6", 100, "15.3.2014", "6", "zvýšený odpis o 20%",
+     "Není vyplněn údaj pro výpočet odpisů - sazba pro skupinu 6!"},
     {"StraightLineOfOneYear", 100, "15.3.2014", "J", kStraight,
      "Chyba údaje pro výpočet odpisů - počet let odpisu!"},
     {"IncreasedOfOneYear", 100, "15.3.2014", "J", "zvýšený odpis o 20%",
@@ -349,8 +360,8 @@ TEST_F(PlanTest, StraightLineRunSendsTheStatementsInOrder) {
     };
     const QString korunDo = "update odpisy set korun_do = korun_o where id_karta=1\n";
     QStringList expected{
-        "update karta set skupina=2,rokyodpisu=5 where id=1",
         "select * from def_odpisr where skupina=2\n",
+        "update karta set skupina=2,rokyodpisu=5 where id=1",
         "update karta set prvnirok=11,dalsi=22,zvyseny_vstup=20 where id=1",
         "delete from odpisy where id_karta = 1\n",
         insert(2014, "11", 11000, 89000),
