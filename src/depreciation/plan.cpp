@@ -134,7 +134,10 @@ bool PlanGenerator::GeneratePlan(const QString& inUseText, int accountingMode) {
         straightLineRows(id, year, price, rate.first, years);
 
     runningSumsAndSavedCopies(id);
-    if (accountingMode == 1)
+    // Only rows this run generated are yearly rows still to be prorated. A
+    // method text outside the list keeps the rows the card has, which may have
+    // been prorated, with their extra row, by an earlier run.
+    if (accountingMode == 1 && method >= 0)
         ProrateAccountingPlan(sets_.work, id, price, inUse.month());
     sets_.work.close();
     sets_.rows.refresh();

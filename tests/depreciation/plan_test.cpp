@@ -342,6 +342,30 @@ TEST_F(PlanTest, ProrationOfACardWithoutRowsLeavesNoRowBehind) {
     EXPECT_EQ(cardRates(id), "2|5|0|0|0");
 }
 
+// A method text outside the list generates no rows: the rows the card has,
+// prorated by an earlier run, keep their amounts and their one extra row
+// however often the plan is generated again. Only their running sums and
+// saved copies are recomputed.
+TEST_F(PlanTest, MethodOutsideTheListLeavesProratedRowsAsTheyAre) {
+    const qint64 id = card(100000, QDate(2014, 3, 15), "2", kStraight);
+    ASSERT_TRUE(generate(1, "15.3.2014"));
+    window.card.setString("zp_odpisu", "podle smlouvy");
+    const QStringList expected{
+        "2014||11|9166.67|11000|9166.67|11000|90833.33|89000|9166.67|9166.67|90833.33|9166.67",
+        "2015||22.25|22250|22250|31416.67|33250|68583.33|66750|22250|31416.67|68583.33|22250",
+        "2016||22.25|22250|22250|53666.67|55500|46333.33|44500|22250|53666.67|46333.33|22250",
+        "2017||22.25|22250|22250|75916.67|77750|24083.33|22250|22250|75916.67|24083.33|22250",
+        "2018||22.25|22250|22250|98166.67|100000|1833.33|0|22250|98166.67|1833.33|22250",
+        "2019||22.25|1833.33|0|100000|100000|0|0|1833.33|100000|0|1833.33",
+    };
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(generate(1, "15.3.2014"));
+        EXPECT_EQ(planRows(connection, id), expected);
+    }
+    EXPECT_EQ(cardRates(id), "2|5|11|22|20");
+}
+
 // One straight-line run sends exactly these statements, in this order.
 TEST_F(PlanTest, StraightLineRunSendsTheStatementsInOrder) {
     const qint64 id = card(100000, QDate(2014, 3, 15), "2", kStraight);
