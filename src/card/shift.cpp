@@ -107,19 +107,33 @@ bool DepreciationShift::Posunodpisu(int accountingMode) {
 
     // The last year's values go into a copy of the last row one year on.
     Query temp(work.connection());
-    temp.executeText(
-        QStringLiteral("create temporary table _pr select * from odpisy where id_karta = ") + id +
-        QStringLiteral(" order by rok desc limit 0,1"));
-    temp.openText(QStringLiteral("select * from _pr"));
-    const qint64 lastYear = temp.asInteger(QStringLiteral("rok"));
-    temp.close();
-    temp.executeText(QStringLiteral("update _pr set id = 0, rok = ") +
-                     QString::number(lastYear + 1) + QStringLiteral(", korun_o=") +
-                     SqlNumber(depreciation) + QStringLiteral(", korun_do = 0") +
-                     QStringLiteral(", opravka_u=") + SqlNumber(accumulated) +
-                     QStringLiteral(", opravka_d = 0") + QStringLiteral(", zh = 0"));
-    temp.executeText(QStringLiteral("insert into odpisy select * from _pr"));
-    temp.executeText(QStringLiteral("drop temporary table if exists _pr"));
+    const QString dropTemp = QStringLiteral("drop temporary table if exists _pr");
+    try {
+        temp.executeText(
+            QStringLiteral("create temporary table _pr select * from odpisy where id_karta = ") +
+            id + QStringLiteral(" order by rok desc limit 0,1"));
+        temp.openText(QStringLiteral("select * from _pr"));
+        const qint64 lastYear = temp.asInteger(QStringLiteral("rok"));
+        temp.close();
+        temp.executeText(QStringLiteral("update _pr set id = 0, rok = ") +
+                         QString::number(lastYear + 1) + QStringLiteral(", korun_o=") +
+                         SqlNumber(depreciation) + QStringLiteral(", korun_do = 0") +
+                         QStringLiteral(", opravka_u=") + SqlNumber(accumulated) +
+                         QStringLiteral(", opravka_d = 0") + QStringLiteral(", zh = 0"));
+        temp.executeText(QStringLiteral("insert into odpisy select * from _pr"));
+        temp.executeText(dropTemp);
+    } catch (...) {
+        // A table left behind would make every later shift on this connection
+        // fail at its create. A lost connection took the table with it; a
+        // cleanup that fails must not replace the error the user needs to see.
+        if (temp.connection().isOpen()) {
+            try {
+                temp.executeText(dropTemp);
+            } catch (const std::exception&) {
+            }
+        }
+        throw;
+    }
 
     if (extraRow) {
         // The extra row of this mode already holds the last year: the plan
