@@ -8,11 +8,13 @@ namespace kelvo {
 // "Posunout odpis" of the rows grid: moves the card's accounting plan one year
 // later. The first year gets no accounting depreciation, each later year takes
 // the accounting values of the year before it, and the last year's values move
-// on: into a new row after the plan (AccountingMode 0), or into the extra row
-// that AccountingMode 1 plans already have. Tax columns stay in their years.
-// A plan whose first row has no accounting depreciation counts as shifted.
+// on: into a new row after the plan, or, when AccountingMode 1 finds the extra
+// row that its plans end in, into that row. AccountingMode 1 first puts the
+// yearly values back into the rows that have saved copies of them. Tax columns
+// stay in their years. A plan whose first row has no accounting depreciation
+// counts as shifted.
 class DepreciationShift {
-public:
+  public:
     DepreciationShift(CardDataSets sets, MessageService& messages);
 
     // The card is the one of the rows data set's current row, the price the
@@ -20,7 +22,7 @@ public:
     // does nothing. Returns true when the plan was shifted.
     bool Posunodpisu(int accountingMode);
 
-private:
+  private:
     CardDataSets sets_;
     MessageService& messages_;
 };

@@ -14,22 +14,32 @@ const QString kNoGroup = QStringLiteral("Není vyplněn údaj pro výpočet odpi
 const QString kNoMethod = QStringLiteral("Není vyplněn údaj pro výpočet odpisů - způsob odpisu!");
 // Two cases the rate tables can produce that would otherwise divide by zero
 // halfway through a run, after the old rows were already deleted.
-const QString kNoCoefficient = QStringLiteral("Chyba údaje pro výpočet odpisů - koeficient prvního roku!");
+const QString kNoCoefficient =
+    QStringLiteral("Chyba údaje pro výpočet odpisů - koeficient prvního roku!");
 const QString kOneYear = QStringLiteral("Chyba údaje pro výpočet odpisů - počet let odpisu!");
+// A rate table without a row for the card's group (the increased first-year
+// methods exist for the first three groups only). Without it the plan would
+// read every rate as 0 and still look plausible. %1 is the group number.
+const QString kNoRate =
+    QStringLiteral("Není vyplněn údaj pro výpočet odpisů - sazba pro skupinu %1!");
+const QString kNoCoefficientRow =
+    QStringLiteral("Není vyplněn údaj pro výpočet odpisů - koeficient pro skupinu %1!");
 
-const char* const kRateTables[] = {"def_odpisr", "def_odpisz", "def_odpis10", "def_odpis15", "def_odpis20"};
+const char* const kRateTables[] = {"def_odpisr", "def_odpisz", "def_odpis10", "def_odpis15",
+                                   "def_odpis20"};
 
-QString number(int value) { return QString::number(value); }
+QString number(int value) {
+    return QString::number(value);
+}
 
-QString rowsInYearOrder(const QString& id)
-{
-    return statementOf({QStringLiteral("select * from odpisy where id_karta=") + id + QStringLiteral(" order by rok")});
+QString rowsInYearOrder(const QString& id) {
+    return statementOf({QStringLiteral("select * from odpisy where id_karta=") + id +
+                        QStringLiteral(" order by rok")});
 }
 
 } // namespace
 
-const QStringList& depreciationMethodNames()
-{
+const QStringList& depreciationMethodNames() {
     static const QStringList names{
         QStringLiteral("rovnoměrně"),          QStringLiteral("zrychleně"),
         QStringLiteral("zvýšený odpis o 10%"), QStringLiteral("zvýšený odpis o 15%"),
@@ -38,30 +48,25 @@ const QStringList& depreciationMethodNames()
     return names;
 }
 
-int depreciationMethodIndex(const QString& text)
-{
+int depreciationMethodIndex(const QString& text) {
     return int(depreciationMethodNames().indexOf(text));
 }
 
-PlanGenerator::PlanGenerator(CardDataSets sets, MessageService& messages, const DateFormat& dateFormat)
-    : sets_(sets), messages_(messages), dateFormat_(dateFormat)
-{
-}
+PlanGenerator::PlanGenerator(CardDataSets sets, MessageService& messages,
+                             const DateFormat& dateFormat)
+    : sets_(sets), messages_(messages), dateFormat_(dateFormat) {}
 
-bool PlanGenerator::refuse(const QString& text)
-{
+bool PlanGenerator::refuse(const QString& text) {
     messages_.show(Message{MessageIcon::Stop, {QStringLiteral("OK")}, text});
     return false;
 }
 
-bool PlanGenerator::GeneratePlan(int accountingMode)
-{
+bool PlanGenerator::GeneratePlan(int accountingMode) {
     const QDate stored = sets_.card.asDate(QStringLiteral("do_pouziti"));
     return GeneratePlan(stored.isValid() ? dateFormat_.format(stored) : QString(), accountingMode);
 }
 
-bool PlanGenerator::GeneratePlan(const QString& inUseText, int accountingMode)
-{
+bool PlanGenerator::GeneratePlan(const QString& inUseText, int accountingMode) {
     Query& card = sets_.card;
     Query& groups = sets_.groups;
 
@@ -95,13 +100,14 @@ bool PlanGenerator::GeneratePlan(const QString& inUseText, int accountingMode)
 
     if (straightLine && years.toInt() == 1)
         return refuse(kOneYear);
+    // The rate row must be known before the card is touched.
     RateRow rate;
-    bool rateRead = false;
-    if (method == int(DepreciationMethod::Accelerated)) {
-        // The coefficient must be known before the card is touched.
+    if (method >= 0) {
         rate = readRateRow(method, groupNumber);
-        rateRead = true;
-        if (rate.first == 0)
+        const bool accelerated = method == int(DepreciationMethod::Accelerated);
+        if (!rate.found)
+            return refuse((accelerated ? kNoCoefficientRow : kNoRate).arg(groupNumber));
+        if (accelerated && rate.first == 0)
             return refuse(kNoCoefficient);
     }
 
@@ -116,8 +122,6 @@ bool PlanGenerator::GeneratePlan(const QString& inUseText, int accountingMode)
     // The rate row into the card.
     const double price = card.asFloat(QStringLiteral("cena"));
     if (method >= 0) {
-        if (!rateRead)
-            rate = readRateRow(method, groupNumber);
         card.setInteger(QStringLiteral("prvnirok"), WholeRate(rate.first));
         card.setInteger(QStringLiteral("dalsi"), WholeRate(rate.later));
         card.setInteger(QStringLiteral("zvyseny_vstup"), WholeRate(rate.increased));
@@ -130,20 +134,23 @@ bool PlanGenerator::GeneratePlan(const QString& inUseText, int accountingMode)
         straightLineRows(id, year, price, rate.first, years);
 
     runningSumsAndSavedCopies(id);
-    if (accountingMode == 1)
+    // Only rows this run generated are yearly rows still to be prorated. A
+    // method text outside the list keeps the rows the card has, which may have
+    // been prorated, with their extra row, by an earlier run.
+    if (accountingMode == 1 && method >= 0)
         ProrateAccountingPlan(sets_.work, id, price, inUse.month());
     sets_.work.close();
     sets_.rows.refresh();
     return true;
 }
 
-PlanGenerator::RateRow PlanGenerator::readRateRow(int method, const QString& groupNumber)
-{
+PlanGenerator::RateRow PlanGenerator::readRateRow(int method, const QString& groupNumber) {
     Query& work = sets_.work;
-    work.openText(statementOf({QStringLiteral("select * from ") + QLatin1String(kRateTables[method]) +
-                               QStringLiteral(" where skupina=") + groupNumber}));
-    // Without a row all three read as 0.
-    const RateRow rate{work.asFloat(QStringLiteral("prvnirok")), work.asFloat(QStringLiteral("dalsi")),
+    work.openText(
+        statementOf({QStringLiteral("select * from ") + QLatin1String(kRateTables[method]) +
+                     QStringLiteral(" where skupina=") + groupNumber}));
+    const RateRow rate{!work.isEmpty(), work.asFloat(QStringLiteral("prvnirok")),
+                       work.asFloat(QStringLiteral("dalsi")),
                        work.asFloat(QStringLiteral("zvyseny_vstup"))};
     work.close();
     return rate;
@@ -153,8 +160,7 @@ PlanGenerator::RateRow PlanGenerator::readRateRow(int method, const QString& gro
 // first year at its own rate rounded up to whole crowns, the later years share
 // the rest of 100 % evenly, and the last year settles whatever is left.
 void PlanGenerator::straightLineRows(const QString& id, int year, double price, double firstRate,
-                                     const QString& years)
-{
+                                     const QString& years) {
     Query& work = sets_.work;
     const double k1 = RoundUpCrowns(static_cast<long double>(price) * firstRate / 100);
     work.executeText(statementOf({QStringLiteral("delete from odpisy where id_karta = ") + id}));
@@ -189,16 +195,16 @@ void PlanGenerator::straightLineRows(const QString& id, int year, double price, 
             QStringLiteral("zh=") + SqlNumber(residual) + QStringLiteral(","),
             QStringLiteral("zh_d=") + SqlNumber(residual),
         }));
-        work.executeText(statementOf({QStringLiteral("update odpisy set korun_do = korun_o where id_karta=") + id}));
+        work.executeText(statementOf(
+            {QStringLiteral("update odpisy set korun_do = korun_o where id_karta=") + id}));
     }
     sets_.rows.refresh();
 }
 
 // Accelerated: the first year at 100 / coefficient per cent, each later year
 // twice the residual value divided by a coefficient counting down to 2.
-void PlanGenerator::acceleratedRows(const QString& id, int year, double price, double firstCoefficient,
-                                    const QString& years)
-{
+void PlanGenerator::acceleratedRows(const QString& id, int year, double price,
+                                    double firstCoefficient, const QString& years) {
     Query& work = sets_.work;
     // The amount comes from the rounded percentage, not from price / coefficient.
     const double p1 = RoundEven(double(100.0L / firstCoefficient), 2);
@@ -236,14 +242,14 @@ void PlanGenerator::acceleratedRows(const QString& id, int year, double price, d
             QStringLiteral("zh_d=") + SqlNumber(residual),
         }));
     }
-    work.executeText(statementOf({QStringLiteral("update odpisy set korun_do = korun_o where id_karta=") + id}));
+    work.executeText(
+        statementOf({QStringLiteral("update odpisy set korun_do = korun_o where id_karta=") + id}));
     sets_.rows.refresh();
 }
 
 // Running sums of both plans row by row, then the saved yearly copies that the
 // proration and the shift rely on.
-void PlanGenerator::runningSumsAndSavedCopies(const QString& id)
-{
+void PlanGenerator::runningSumsAndSavedCopies(const QString& id) {
     Query& work = sets_.work;
     work.openText(rowsInYearOrder(id));
     const auto runningSum = [&work](const QString& amount, const QString& sum) {
@@ -258,9 +264,12 @@ void PlanGenerator::runningSumsAndSavedCopies(const QString& id)
     runningSum(QStringLiteral("korun_o"), QStringLiteral("opravka_u"));
     runningSum(QStringLiteral("korun_do"), QStringLiteral("opravka_d"));
     const QString where = QStringLiteral("where id_karta = ") + id;
-    work.executeText(statementOf({QStringLiteral("update odpisy set"), QStringLiteral("korun_or = korun_o "), where}));
-    work.executeText(statementOf({QStringLiteral("update odpisy set"), QStringLiteral("opravka_up = opravka_u "), where}));
-    work.executeText(statementOf({QStringLiteral("update odpisy set"), QStringLiteral("zh_p = zh "), where}));
+    work.executeText(statementOf(
+        {QStringLiteral("update odpisy set"), QStringLiteral("korun_or = korun_o "), where}));
+    work.executeText(statementOf(
+        {QStringLiteral("update odpisy set"), QStringLiteral("opravka_up = opravka_u "), where}));
+    work.executeText(
+        statementOf({QStringLiteral("update odpisy set"), QStringLiteral("zh_p = zh "), where}));
 }
 
 } // namespace kelvo

@@ -11,11 +11,11 @@ namespace kelvo {
 // The position of a card's method text `zp_odpisu` in the method list; the
 // plan generation branches on it.
 enum class DepreciationMethod {
-    StraightLine = 0,  // "rovnoměrně"
-    Accelerated = 1,   // "zrychleně"
-    Increased10 = 2,   // "zvýšený odpis o 10%"
-    Increased15 = 3,   // "zvýšený odpis o 15%"
-    Increased20 = 4,   // "zvýšený odpis o 20%"
+    StraightLine = 0, // "rovnoměrně"
+    Accelerated = 1,  // "zrychleně"
+    Increased10 = 2,  // "zvýšený odpis o 10%"
+    Increased15 = 3,  // "zvýšený odpis o 15%"
+    Increased20 = 4,  // "zvýšený odpis o 20%"
 };
 
 // The five method texts in list order.
@@ -28,7 +28,7 @@ int depreciationMethodIndex(const QString& text);
 // editing; what was typed counts), the group list open, the rows data set open
 // or at least given its text.
 class PlanGenerator {
-public:
+  public:
     PlanGenerator(CardDataSets sets, MessageService& messages, const DateFormat& dateFormat);
 
     // `inUseText` is the text of the in-use date input as the user sees it (the
@@ -38,17 +38,20 @@ public:
     // The same with the in-use text shown for the card's stored do_pouziti.
     bool GeneratePlan(int accountingMode);
 
-private:
+  private:
     struct RateRow {
-        double first = 0;      // prvnirok
-        double later = 0;      // dalsi
-        double increased = 0;  // zvyseny_vstup
+        bool found = false;   // the table has a row for the group
+        double first = 0;     // prvnirok
+        double later = 0;     // dalsi
+        double increased = 0; // zvyseny_vstup
     };
 
     bool refuse(const QString& text);
     RateRow readRateRow(int method, const QString& groupNumber);
-    void straightLineRows(const QString& id, int year, double price, double firstRate, const QString& years);
-    void acceleratedRows(const QString& id, int year, double price, double firstCoefficient, const QString& years);
+    void straightLineRows(const QString& id, int year, double price, double firstRate,
+                          const QString& years);
+    void acceleratedRows(const QString& id, int year, double price, double firstCoefficient,
+                         const QString& years);
     void runningSumsAndSavedCopies(const QString& id);
 
     CardDataSets sets_;

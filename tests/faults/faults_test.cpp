@@ -191,14 +191,20 @@ class CommandInWindowTest : public FaultTest,
 TEST_P(CommandInWindowTest, LeavesTheSavedPlanAsItWas) {
     const CommandInWindow& c = GetParam();
     bool commandFailed = false;
+    QStringList windowErrors;
     window = [&] {
         card.setFloat("cena", 120000);
         killBefore(QString::fromLatin1(c.killBefore));
         commandFailed = !command([&] { c.run(*this, sets(), messages, dateFormat); });
+        windowErrors = messages.errors;
         return 1;
     };
     EXPECT_FALSE(command([this] { cycles.editCard(CopyCardColumnsForm::Menu); }));
     EXPECT_TRUE(commandFailed);
+    // The user learns of the loss, not of a failed clean-up after it.
+    ASSERT_EQ(windowErrors.size(), 1);
+    EXPECT_TRUE(windowErrors[0].startsWith(kConnectionLostWithChangesText))
+        << windowErrors[0].toStdString();
     EXPECT_EQ(db.scalar("select cast(cena as char) from karta where id=1"), "100000.00");
     EXPECT_EQ(planOf(1), savedPlan);
     expectUsableAgain("Po výpadku");
@@ -221,6 +227,45 @@ INSTANTIATE_TEST_SUITE_P(
                             DepreciationShift(s, m).Posunodpisu(0);
                         }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A second client holds the end of `odpisy`, so the shift's new row waits and
+// times out while its temporary table exists. The table must not outlive the
+// failure: the shift in the next cycle, on the same connection, works.
+TEST_F(FaultTest, ShiftThatFailsAtItsNewRowCanBeRepeated) {
+    connection.execute("set session innodb_lock_wait_timeout=1");
+    const QString lastId = db.scalar("select max(id) from odpisy");
+    QStringList windowErrors;
+    window = [&] {
+        db.admin().execute("start transaction");
+        db.admin().select("select * from odpisy where id > " + lastId + " for update");
+        rows.first();
+        EXPECT_FALSE(command([&] { DepreciationShift(sets(), messages).Posunodpisu(0); }));
+        db.admin().execute("rollback");
+        windowErrors = messages.errors;
+        return 2;
+    };
+    EXPECT_TRUE(command([this] { cycles.editCard(CopyCardColumnsForm::Menu); }));
+    ASSERT_EQ(windowErrors.size(), 1);
+    EXPECT_TRUE(windowErrors[0].startsWith("Záznamy drží jiný uživatel databáze"))
+        << windowErrors[0].toStdString();
+    EXPECT_EQ(planOf(1), savedPlan);
+
+    bool shifted = false;
+    window = [&] {
+        rows.first();
+        shifted = DepreciationShift(sets(), messages).Posunodpisu(0);
+        return 1;
+    };
+    EXPECT_TRUE(command([this] { cycles.editCard(CopyCardColumnsForm::Menu); }))
+        << messages.errors.join("\n").toStdString();
+    EXPECT_TRUE(shifted);
+    EXPECT_EQ(
+        planOf(1),
+        QStringList(
+            {"2014|0.00|11000.00|0.00|100000.00", "2015|11000.00|22250.00|11000.00|89000.00",
+             "2016|22250.00|22250.00|33250.00|66750.00", "2017|22250.00|22250.00|55500.00|44500.00",
+             "2018|22250.00|22250.00|77750.00|22250.00", "2019|22250.00|0.00|100000.00|0.00"}));
+}
 
 class PostingFaultTest : public FaultTest {
   protected:
