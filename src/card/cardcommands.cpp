@@ -21,7 +21,10 @@ bool CardCommands::save()
     // A row being appended through the grid is not written here.
     if (data_.rows.isEditing() && !data_.rows.isAppending())
         data_.rows.post();
-    if (data_.card.asString(QStringLiteral("pora_cislo")).isEmpty()) {
+    // The server compares a text of blanks equal to an empty one, so such a card
+    // would count as one without a sequence number: the next cancelled edit
+    // removes those, rows and all.
+    if (data_.card.asString(QStringLiteral("pora_cislo")).trimmed().isEmpty()) {
         messages_.show(Message{MessageIcon::Warning, {QStringLiteral("OK")},
                                QStringLiteral("Nelze ukládat bez vyplněného pořadového čísla!")});
         return false;

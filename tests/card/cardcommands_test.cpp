@@ -76,7 +76,11 @@ TEST_F(CardCommandsTest, SaveNeedsASequenceNumberAndDiscardAsks)
     written.openText("select korun_o from odpisy where id_karta=1");
     EXPECT_EQ(written.asFloat("korun_o"), 999.0);
 
-    card.setString("pora_cislo", "   ");  // blanks pass: only an empty text is refused
+    // The server takes blanks for an empty text: refused the same way.
+    card.setString("pora_cislo", "   ");
+    EXPECT_FALSE(commands.save());
+    EXPECT_EQ(messages.texts().count("Nelze ukládat bez vyplněného pořadového čísla!"), 2);
+    card.setString("pora_cislo", "1");
     EXPECT_TRUE(commands.save());
 
     messages.answer(2);

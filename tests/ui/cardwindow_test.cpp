@@ -206,4 +206,37 @@ TEST_F(CardWindowTest, GridEditOfAnExistingRowIsWrittenAtSave) {
               QStringList({"1000", "2500"}));
 }
 
+// A sequence number of blanks is refused as an empty one: the server takes it
+// for empty, and the next cancelled edit would delete such a card with its rows.
+TEST_F(CardWindowTest, SequenceNumberOfBlanksIsRefusedLikeAnEmptyOne) {
+    const qint64 id = insertCard("pora_cislo, cislokarty, nazev", "'1', 'I1', 'Vrtačka'");
+    db.admin().execute(
+        QStringLiteral("insert into odpisy (id_karta, rok, odepsano) values (%1, '2014', 'A')")
+            .arg(id));
+    for (const char* number : {"", "   "}) {
+        messages = test::ScriptedMessages();
+        whileCardShown("Opravakarty1", [&] {
+            type(card->suiDBEdit1, QString::fromLatin1(number));
+            type(card->suiDBEdit2, "Soustruh");
+            press(card->suiButton1);
+            EXPECT_TRUE(card->isVisible());
+            EXPECT_EQ(card->suiDBEdit2->text(), "Soustruh");
+            messages.answer(1); // "zahodit"
+            press(card->suiButton2);
+        });
+        EXPECT_EQ(messages.texts(), QStringList({"Nelze ukládat bez vyplněného pořadového čísla!",
+                                                 "Opravdu zahodit všechny změny?"}))
+            << '"' << number << '"';
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
+        // The cancelled cycle removes cards without a sequence number; this one stays.
+        EXPECT_EQ(db.scalar(QStringLiteral(
+                                "select concat_ws('|', pora_cislo, nazev) from karta where id=%1")
+                                .arg(id)),
+                  "1|Vrtačka");
+        EXPECT_EQ(
+            db.scalar(QStringLiteral("select count(*) from odpisy where id_karta=%1").arg(id)),
+            "1");
+    }
+}
+
 } // namespace
