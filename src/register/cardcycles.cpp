@@ -78,7 +78,7 @@ void CardEditingCycles::newCard()
         throw;
     }
 
-    const int result = showCardWindow_();
+    const int result = showCardWindow_(CardCycle::NewCard);
 
     Query& card = window_.card;
     try {
@@ -127,7 +127,7 @@ void CardEditingCycles::editCard(CopyCardColumnsForm form)
         throw;
     }
 
-    const int result = showCardWindow_();
+    const int result = showCardWindow_(CardCycle::Edit);
 
     try {
         if (result != 1) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "card/cardcommands.h"
 #include "depreciation/carddatasets.h"
 #include "depreciation/statements.h"
 #include "core/messageservice.h"
@@ -18,8 +19,9 @@ extern const QString kNotSavedWithoutInventoryNumber;
 // depreciation rows.
 class CardEditingCycles {
 public:
-    // Shows the card window modally and returns its result, 1 or 2.
-    using ShowCardWindow = std::function<int()>;
+    // Tells the card window which cycle it serves, shows it modally and returns
+    // its result, 1 or 2.
+    using ShowCardWindow = std::function<int(CardCycle)>;
 
     CardEditingCycles(Connection& connection, Query& list, Query& statements, CardDataSets card,
                       ShowCardWindow showCardWindow, MessageService& messages);

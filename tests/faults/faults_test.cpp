@@ -85,8 +85,8 @@ class FaultTest : public ::testing::Test {
     ScriptedMessages messages;
     DateFormat dateFormat;
     std::function<int()> window;
-    CardEditingCycles cycles{connection, list, statements, sets(), [this] { return window(); },
-                             messages};
+    CardEditingCycles cycles{
+        connection, list, statements, sets(), [this](CardCycle) { return window(); }, messages};
     QStringList savedPlan;
     QString killPrefix;
 };

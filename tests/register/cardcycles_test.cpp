@@ -34,8 +34,12 @@ protected:
     Query card{connection}, rows{connection}, work{connection}, groups{connection};
     ScriptedMessages messages;
     std::function<int()> window = [] { return 2; };
-    CardEditingCycles cycles{connection, list, statements, CardDataSets{card, rows, work, groups},
-                             [this] { return window(); }, messages};
+    CardEditingCycles cycles{connection,
+                             list,
+                             statements,
+                             CardDataSets{card, rows, work, groups},
+                             [this](CardCycle) { return window(); },
+                             messages};
 };
 
 } // namespace
