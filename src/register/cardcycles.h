@@ -13,6 +13,14 @@ namespace kelvo {
 // Told when a new card is saved without an inventory number and therefore dropped.
 extern const QString kNotSavedWithoutInventoryNumber;
 
+// Put before the error when a cycle fails on its way to "commit" and is rolled back.
+extern const QString kCardChangesNotSaved;
+// Put before the error when a cycle fails after its "commit": the card is saved,
+// but the list was not refreshed (first text) or the cards' columns were not
+// copied into their rows (second text).
+extern const QString kCardSavedListNotRefreshed;
+extern const QString kCardSavedRowsNotUpdated;
+
 // The card editing cycles of the main window: each opens a transaction, fills
 // the card window's data sets, shows the window modally and commits (result 1)
 // or rolls back (result 2). Afterwards the cards' columns are copied into their
@@ -36,6 +44,7 @@ private:
     void openCard(const QString& id, bool orderRowsByYear);
     void endFailedCycle() noexcept;
     void copyCardColumns(CopyCardColumnsForm form);
+    void finishSavedCycle(const QString& id, CopyCardColumnsForm form);
 
     Connection& connection_;
     Query& list_;
