@@ -369,7 +369,7 @@ void measureCardCommands(Bench& b, AssetList& list) {
         CardEditingCycles cycles(
             b.connection, list.query(), list.statements(),
             CardDataSets{card, cardRows, work, groups},
-            [&] {
+            [&](CardCycle) {
                 card.setValue(QStringLiteral("nazev"), QStringLiteral("Změna %1").arg(++edits));
                 return 1;
             },

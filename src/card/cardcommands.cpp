@@ -4,6 +4,27 @@
 
 namespace kelvo {
 
+const QString kSaveNeedsInventoryNumber =
+    QStringLiteral("Nelze ukládat novou kartu bez vyplněného inventárního čísla!");
+
+namespace {
+
+// Names the card that already has `number` by its sequence number and name, as
+// the list shows it.
+QString inventoryNumberTakenText(const QString& number, const QString& sequenceNumber,
+                                 const QString& name) {
+    QString card =
+        sequenceNumber.trimmed().isEmpty()
+            ? QStringLiteral("karta bez pořadového čísla")
+            : QStringLiteral("karta s pořadovým číslem „%1“").arg(sequenceNumber.trimmed());
+    if (!name.trimmed().isEmpty())
+        card += QStringLiteral(" (%1)").arg(name.trimmed());
+    return QStringLiteral("Inventární číslo „%1“ už má %2. Zadejte jiné inventární číslo.")
+        .arg(number.trimmed(), card);
+}
+
+} // namespace
+
 CardCommands::CardCommands(CardDataSets data, MessageService& messages, SettingsFile settings)
     : data_(data), messages_(messages), settings_(std::move(settings))
 {
@@ -21,11 +42,44 @@ bool CardCommands::save()
     // A row being appended through the grid is not written here.
     if (data_.rows.isEditing() && !data_.rows.isAppending())
         data_.rows.post();
-    if (data_.card.asString(QStringLiteral("pora_cislo")).isEmpty()) {
-        messages_.show(Message{MessageIcon::Warning, {QStringLiteral("OK")},
-                               QStringLiteral("Nelze ukládat bez vyplněného pořadového čísla!")});
-        return false;
+    // The server compares a text of blanks equal to an empty one, so such a card
+    // would count as one without a sequence number: the next cancelled edit
+    // removes those, rows and all.
+    if (data_.card.asString(QStringLiteral("pora_cislo")).trimmed().isEmpty())
+        return refuse(QStringLiteral("Nelze ukládat bez vyplněného pořadového čísla!"));
+    const QString number = data_.card.asString(QStringLiteral("cislokarty"));
+    if (number.trimmed().isEmpty()) {
+        // The new-card cycle drops a card without an inventory number, and with
+        // it everything typed and the plan generated; keep the window open
+        // instead. An edit cycle saves the card as it is.
+        if (cycle_ == CardCycle::NewCard)
+            return refuse(kSaveNeedsInventoryNumber);
+        return true;
     }
+    return !inventoryNumberTaken(number);
+}
+
+bool CardCommands::refuse(const QString& text) {
+    messages_.show(Message{MessageIcon::Warning, {QStringLiteral("OK")}, text});
+    return false;
+}
+
+// The prints join cards with their rows on the inventory number, so a second
+// card with the same number mixes its rows into the first one's. The server
+// compares the numbers, as it does in those joins (letter case and trailing
+// blanks do not count). Cards that already share a number are left as they are
+// until one of them is saved.
+bool CardCommands::inventoryNumberTaken(const QString& number) {
+    Connection& connection = data_.card.connection();
+    Query other(connection);
+    other.openText(QStringLiteral("select id, pora_cislo, nazev from karta where cislokarty=") +
+                   connection.quote(number) + QStringLiteral(" and id<>") +
+                   data_.card.asString(QStringLiteral("id")) +
+                   QStringLiteral(" order by id limit 1"));
+    if (other.isEmpty())
+        return false;
+    refuse(inventoryNumberTakenText(number, other.asString(QStringLiteral("pora_cislo")),
+                                    other.asString(QStringLiteral("nazev"))));
     return true;
 }
 

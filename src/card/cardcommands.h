@@ -6,6 +6,13 @@
 
 namespace kelvo {
 
+// Which card editing cycle shows the window. A new-card cycle throws away a
+// card saved without an inventory number, so there "Uložit" refuses such a card.
+enum class CardCycle { Edit, NewCard };
+
+// What "Uložit" says when a new-card cycle's card has no inventory number.
+extern const QString kSaveNeedsInventoryNumber;
+
 // The logic of the card window's own commands, apart from the plan generation
 // and the shift: what happens when the window is shown, "Uložit", "Storno",
 // "Nová karta", "Klonovat záznam" and "Přidat záznam".
@@ -15,6 +22,9 @@ public:
     // every show.
     CardCommands(CardDataSets data, MessageService& messages, SettingsFile settings);
 
+    // Told by the cycle before it shows the window; until then an edit cycle.
+    void setCycle(CardCycle cycle) { cycle_ = cycle; }
+
     // The window is being shown: the plan button is enabled only for a card
     // without a plan (skupina 0); AccountingMode is read afresh.
     void formShow();
@@ -22,7 +32,9 @@ public:
     int accountingMode() const { return accountingMode_; }
 
     // "Uložit": writes a pending edit of an existing row, then true (end with
-    // result 1) unless the sequence number is empty, which is refused with a warning.
+    // result 1) unless the card is refused with a warning: a sequence number that
+    // is empty or only blanks, in a new-card cycle an inventory number that is
+    // empty or only blanks, or an inventory number another card already has.
     bool save();
     // "Storno": true (end with result 2) when the user confirms.
     bool discard();
@@ -37,10 +49,13 @@ public:
 
 private:
     void showCard(const QString& id);
+    bool refuse(const QString& text);
+    bool inventoryNumberTaken(const QString& number);
 
     CardDataSets data_;
     MessageService& messages_;
     SettingsFile settings_;
+    CardCycle cycle_ = CardCycle::Edit;
     bool planButtonEnabled_ = true;
     int accountingMode_ = 0;
 };

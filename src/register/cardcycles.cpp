@@ -1,9 +1,39 @@
 #include "register/cardcycles.h"
 
+#include <exception>
+
 namespace kelvo {
 
 const QString kNotSavedWithoutInventoryNumber =
     QStringLiteral("Nová karta nebyla uložena, protože nemá vyplněné inventární číslo.");
+
+const QString kCardChangesNotSaved = QStringLiteral("Změny karty nebyly uloženy.");
+
+const QString kCardSavedListNotRefreshed = QStringLiteral(
+    "Karta je uložena, ale seznam karet se potom nepodařilo obnovit a údaje karet se "
+    "nepřenesly do jejich řádků odpisů; přenesou se při příštím uložení kterékoli karty.");
+
+const QString kCardSavedRowsNotUpdated =
+    QStringLiteral("Karta je uložena, ale údaje karet se potom nepodařilo přenést do jejich řádků "
+                   "odpisů; přenesou se při příštím uložení kterékoli karty.");
+
+namespace {
+
+// Rethrows the failure being handled with `note` before its own text: the
+// error box then says first what became of the card, then why.
+[[noreturn]] void rethrowWithNote(const QString& note) {
+    try {
+        throw;
+    } catch (const DbError& error) {
+        throw DbError(note + QStringLiteral("\n\n") + error.message(), error.code());
+    } catch (const std::exception& error) {
+        throw DbError(note + QStringLiteral("\n\n") + QString::fromUtf8(error.what()));
+    } catch (...) {
+        throw;
+    }
+}
+
+} // namespace
 
 CardEditingCycles::CardEditingCycles(Connection& connection, Query& list, Query& statements, CardDataSets card,
                                      ShowCardWindow showCardWindow, MessageService& messages)
@@ -61,6 +91,28 @@ void CardEditingCycles::copyCardColumns(CopyCardColumnsForm form)
     statements_.execute();
 }
 
+// After the "commit" the card is saved whatever fails next; a failure from here
+// on says so before its own text, and what was left undone.
+void CardEditingCycles::finishSavedCycle(const QString& id, CopyCardColumnsForm form) {
+    try {
+        // The cycle's transaction ended with the commit. Auto-commit goes back
+        // on before anything else, so that a connection lost from here on is
+        // not taken for the loss of unsaved changes.
+        if (!connection_.autoCommit())
+            connection_.setAutoCommit(true);
+        list_.refresh();
+        list_.locate(QStringLiteral("id"), id);
+    } catch (...) {
+        rethrowWithNote(kCardSavedListNotRefreshed);
+    }
+    messages_.show(infoMessage(QStringLiteral("Záznam uložen!")));
+    try {
+        copyCardColumns(form);
+    } catch (...) {
+        rethrowWithNote(kCardSavedRowsNotUpdated);
+    }
+}
+
 void CardEditingCycles::newCard()
 {
     QString id;
@@ -78,9 +130,10 @@ void CardEditingCycles::newCard()
         throw;
     }
 
-    const int result = showCardWindow_();
+    const int result = showCardWindow_(CardCycle::NewCard);
 
     Query& card = window_.card;
+    bool saved = false;
     try {
         if (result != 1) {
             card.close();
@@ -89,26 +142,30 @@ void CardEditingCycles::newCard()
             return;
         }
         if (card.asString(QStringLiteral("cislokarty")).isEmpty()) {
-            // A new card survives only with an inventory number; say so rather
-            // than lose what was typed without a word.
+            // A new card survives only with an inventory number (the window
+            // refuses to save one without); say so rather than lose what was
+            // typed without a word.
             card.close();
             card.executeText(QStringLiteral("rollback"));
             messages_.show(infoMessage(kNotSavedWithoutInventoryNumber));
+            connection_.setAutoCommit(true);
         } else {
             if (card.isEditing())
                 card.post();
             card.close();
             card.executeText(QStringLiteral("commit"));
-            list_.refresh();
-            list_.locate(QStringLiteral("id"), id);
-            messages_.show(infoMessage(QStringLiteral("Záznam uložen!")));
+            saved = true;
         }
-        connection_.setAutoCommit(true);
     } catch (...) {
         endFailedCycle();
+        if (result == 1)
+            rethrowWithNote(kCardChangesNotSaved);
         throw;
     }
-    copyCardColumns(CopyCardColumnsForm::Menu);
+    if (saved)
+        finishSavedCycle(id, CopyCardColumnsForm::Menu);
+    else
+        copyCardColumns(CopyCardColumnsForm::Menu);
 }
 
 void CardEditingCycles::editCard(CopyCardColumnsForm form)
@@ -127,7 +184,7 @@ void CardEditingCycles::editCard(CopyCardColumnsForm form)
         throw;
     }
 
-    const int result = showCardWindow_();
+    const int result = showCardWindow_(CardCycle::Edit);
 
     try {
         if (result != 1) {
@@ -143,6 +200,8 @@ void CardEditingCycles::editCard(CopyCardColumnsForm form)
         }
     } catch (...) {
         endFailedCycle();
+        if (result == 1)
+            rethrowWithNote(kCardChangesNotSaved);
         throw;
     }
 
@@ -162,10 +221,7 @@ void CardEditingCycles::editCard(CopyCardColumnsForm form)
         return;
     }
 
-    list_.refresh();
-    list_.locate(QStringLiteral("id"), id);
-    messages_.show(infoMessage(QStringLiteral("Záznam uložen!")));
-    copyCardColumns(form);
+    finishSavedCycle(id, form);
 }
 
 } // namespace kelvo

@@ -62,6 +62,8 @@ class Tfkarta final : public QDialog {
     CardDataSets dataSets() { return {ZQuery1, ZQuery2, ZQuery3, ZQuery4}; }
 
     int accountingMode() const { return commands_.accountingMode(); }
+    // The cycle says which kind it is before it shows the window.
+    void setCycle(CardCycle cycle) { commands_.setCycle(cycle); }
     QueryTableModel* rowsModel() const { return rowsModel_; }
 
     // Runs a handler inside the command guard (buttons, menu items and tests).

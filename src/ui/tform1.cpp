@@ -258,9 +258,13 @@ void TForm1::runCardCycle(const std::function<void(CardEditingCycles&)>& cycle) 
     Tfkarta* window = windows_.fkarta;
     if (!window)
         return;
-    CardEditingCycles cycles(services_.connection, list_.query(), list_.statements(),
-                             window->dataSets(), [window] { return window->exec(); },
-                             services_.messages);
+    CardEditingCycles cycles(
+        services_.connection, list_.query(), list_.statements(), window->dataSets(),
+        [window](CardCycle kind) {
+            window->setCycle(kind);
+            return window->exec();
+        },
+        services_.messages);
     cycle(cycles);
 }
 

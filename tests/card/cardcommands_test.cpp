@@ -1,4 +1,5 @@
 #include "card/cardcommands.h"
+#include "support/qtprinters.h"
 #include "support/scriptedmessages.h"
 #include "support/testdatabase.h"
 
@@ -8,6 +9,7 @@
 
 using namespace kelvo;
 using kelvo::test::ScriptedMessages;
+using kelvo::test::StatementLog;
 using kelvo::test::TestDatabase;
 
 namespace {
@@ -76,7 +78,11 @@ TEST_F(CardCommandsTest, SaveNeedsASequenceNumberAndDiscardAsks)
     written.openText("select korun_o from odpisy where id_karta=1");
     EXPECT_EQ(written.asFloat("korun_o"), 999.0);
 
-    card.setString("pora_cislo", "   ");  // blanks pass: only an empty text is refused
+    // The server takes blanks for an empty text: refused the same way.
+    card.setString("pora_cislo", "   ");
+    EXPECT_FALSE(commands.save());
+    EXPECT_EQ(messages.texts().count("Nelze ukládat bez vyplněného pořadového čísla!"), 2);
+    card.setString("pora_cislo", "1");
     EXPECT_TRUE(commands.save());
 
     messages.answer(2);
@@ -150,4 +156,68 @@ TEST_F(CardCommandsTest, CloneCopiesTheStoredCardClearsItsPlanAndCommits)
     EXPECT_EQ(db.scalar("select count(*) from karta"), "3");
     EXPECT_EQ(db.scalar("select nazev from karta where id=1"), "Uloženo");
     EXPECT_EQ(db.scalar("select count(*) from information_schema.tables where table_name='_pkarta'"), "0");
+}
+
+// What "Uložit" refuses besides an empty sequence number, in both cycles. Card 2
+// is another card; cards 3 and 4 shared a number before the check existed.
+TEST_F(CardCommandsTest, SaveRefusesWhatTheCycleWouldLoseAndAnInventoryNumberTaken) {
+    db.admin().execute(
+        "insert into karta (pora_cislo, cislokarty, nazev) values (\"2\", \"INV-2\", \"Lis\"), "
+        "(\"\", \"SPOL\", \"\"), (\"4\", \"SPOL\", \"Pila\")");
+    // A transaction of their own sees them, as a cycle sees every card stored before it.
+    connection.execute("commit");
+    connection.execute("start transaction");
+    const QString noNumber = "Nelze ukládat novou kartu bez vyplněného inventárního čísla!";
+    struct Case {
+        CardCycle cycle;
+        const char* number;
+        QString refusal; // empty: saved
+    };
+    const Case cases[] = {
+        {CardCycle::NewCard, "", noNumber},
+        {CardCycle::NewCard, "   ", noNumber},
+        {CardCycle::NewCard, "INV-9", ""},
+        {CardCycle::Edit, "", ""}, // an edit cycle keeps a card without a number
+        {CardCycle::Edit, "  ", ""},
+        {CardCycle::Edit, "INV-1", ""}, // its own number
+        {CardCycle::Edit, "INV-2",
+         "Inventární číslo „INV-2“ už má karta s pořadovým číslem „2“ (Lis). "
+         "Zadejte jiné inventární číslo."},
+        // Compared as the server compares them in the prints' joins.
+        {CardCycle::NewCard, "inv-2 ",
+         "Inventární číslo „inv-2“ už má karta s pořadovým číslem „2“ (Lis). "
+         "Zadejte jiné inventární číslo."},
+        {CardCycle::Edit, "SPOL",
+         "Inventární číslo „SPOL“ už má karta bez pořadového čísla. "
+         "Zadejte jiné inventární číslo."},
+        // Text for the statement goes in escaped.
+        {CardCycle::Edit, "A\"1' \\", ""},
+    };
+    for (const Case& c : cases) {
+        messages.shown.clear();
+        commands.setCycle(c.cycle);
+        card.setString("cislokarty", QString::fromUtf8(c.number));
+        EXPECT_EQ(commands.save(), c.refusal.isEmpty()) << c.number;
+        EXPECT_EQ(messages.texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal})
+            << c.number;
+        if (!messages.shown.empty()) {
+            EXPECT_EQ(messages.shown.back().icon, MessageIcon::Warning);
+        }
+    }
+    // The cards that already shared a number are left alone.
+    EXPECT_EQ(db.column("select cislokarty from karta where id in (3, 4)"),
+              QStringList({"SPOL", "SPOL"}));
+}
+
+TEST_F(CardCommandsTest, SaveWritesTheRowEditThenLooksUpTheInventoryNumberOnce) {
+    rows.setFloat("korun_o", 999);
+    card.setString("cislokarty", "INV-\"7");
+    StatementLog log(connection);
+    EXPECT_TRUE(commands.save());
+    EXPECT_EQ(
+        log.statements,
+        QStringList(
+            {"update odpisy set korun_o=999 where id=1",
+             "select id, pora_cislo, nazev from karta where cislokarty=\"INV-\\\"7\" and id<>1 "
+             "order by id limit 1"}));
 }

@@ -85,8 +85,8 @@ class FaultTest : public ::testing::Test {
     ScriptedMessages messages;
     DateFormat dateFormat;
     std::function<int()> window;
-    CardEditingCycles cycles{connection, list, statements, sets(), [this] { return window(); },
-                             messages};
+    CardEditingCycles cycles{
+        connection, list, statements, sets(), [this](CardCycle) { return window(); }, messages};
     QStringList savedPlan;
     QString killPrefix;
 };
@@ -267,6 +267,78 @@ TEST_F(FaultTest, ShiftThatFailsAtItsNewRowCanBeRepeated) {
              "2018|22250.00|22250.00|77750.00|22250.00", "2019|22250.00|0.00|100000.00|0.00"}));
 }
 
+// The connection is lost after a cycle's "commit": the card is saved, and the
+// box must say so (not that nothing is saved) and what was left undone.
+struct LostAfterCommit {
+    const char* name;
+    bool newCard;
+    const char* killBefore;
+    const QString* note;
+    bool savedBoxShown; // "Záznam uložen!" came before the loss
+    friend void PrintTo(const LostAfterCommit& c, std::ostream* os) { *os << c.name; }
+};
+
+class LostAfterCommitTest : public FaultTest,
+                            public ::testing::WithParamInterface<LostAfterCommit> {};
+
+TEST_P(LostAfterCommitTest, SaysTheCardIsSavedAndWhatWasNotDone) {
+    const LostAfterCommit& c = GetParam();
+    window = [this] {
+        card.setString("pora_cislo", "1");
+        card.setString("cislokarty", "INV-7");
+        card.setString("nazev", "Soustruh");
+        card.setFloat("cena", 60000);
+        card.setDate("do_pouziti", QDate(2014, 3, 15));
+        card.setString("sk_odpisu", "2");
+        card.setString("zp_odpisu", "rovnoměrně");
+        card.post();
+        EXPECT_TRUE(PlanGenerator(sets(), messages, dateFormat).GeneratePlan(0));
+        return 1;
+    };
+    killBefore(QString::fromLatin1(c.killBefore));
+    EXPECT_FALSE(command([this, &c] {
+        if (c.newCard)
+            cycles.newCard();
+        else
+            cycles.editCard(CopyCardColumnsForm::Menu);
+    }));
+    ASSERT_EQ(messages.errors.size(), 1);
+    const QString error = messages.errors[0];
+    EXPECT_TRUE(
+        error.startsWith(*c.note + "\n\nSpojení s databází bylo přerušeno; příkaz nebyl proveden."))
+        << error.toStdString();
+    EXPECT_FALSE(error.contains("nic z nich není uloženo"));
+    EXPECT_EQ(messages.texts().contains("Záznam uložen!"), c.savedBoxShown);
+    EXPECT_TRUE(connection.autoCommit());
+
+    const QString id = db.scalar("select id from karta where cislokarty=\"INV-7\"");
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(db.scalar("select concat_ws('|', pora_cislo, nazev, cena) from karta where id=" + id),
+              "1|Soustruh|60000.00");
+    EXPECT_EQ(planOf(id.toInt()).size(), 5);
+    // The card's columns reach its new rows at the next saved cycle, as the box says.
+    EXPECT_EQ(db.column("select distinct cislokarty from odpisy where id_karta=" + id),
+              QStringList{""});
+    list.locate("id", "1");
+    expectUsableAgain("Po výpadku");
+    EXPECT_EQ(db.column("select distinct cislokarty from odpisy where id_karta=" + id),
+              QStringList{"INV-7"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LostAfterCommitTest,
+    ::testing::Values(LostAfterCommit{"NewCardAtAutoCommitOn", true, "set autocommit=1",
+                                      &kCardSavedListNotRefreshed, false},
+                      LostAfterCommit{"NewCardAtTheListRefresh", true,
+                                      "select * from karta where vyrazen",
+                                      &kCardSavedListNotRefreshed, false},
+                      LostAfterCommit{"NewCardAtTheRowsUpdate", true, "update odpisy,karta",
+                                      &kCardSavedRowsNotUpdated, true},
+                      LostAfterCommit{"EditAtTheListRefresh", false,
+                                      "select * from karta where vyrazen",
+                                      &kCardSavedListNotRefreshed, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class PostingFaultTest : public FaultTest {
   protected:
     void SetUp() override {
@@ -326,7 +398,10 @@ TEST_F(FaultTest, LockedRowsAtTheCardSaveLeaveTheCardAsSaved) {
     };
     EXPECT_FALSE(command([this] { cycles.editCard(CopyCardColumnsForm::Menu); }));
     ASSERT_EQ(messages.errors.size(), 1);
-    EXPECT_TRUE(messages.errors[0].startsWith("Záznamy drží jiný uživatel databáze"));
+    // The box says that the card's changes are not saved, then why.
+    EXPECT_TRUE(messages.errors[0].startsWith(kCardChangesNotSaved +
+                                              "\n\nZáznamy drží jiný uživatel databáze"))
+        << messages.errors[0].toStdString();
     db.admin().execute("rollback");
     EXPECT_EQ(cardName(), "Vrtačka");
     expectUsableAgain("Po zámku");

@@ -196,8 +196,10 @@ TEST_P(RestartInCardWindowTest, UnsavedChangesAreNotWrittenAndTheNextCycleSaves)
 INSTANTIATE_TEST_SUITE_P(
     ServerRestart, RestartInCardWindowTest,
     ::testing::Values(
-        // The window closes at once: the cycle's save meets the lost connection.
-        AfterRestart{"CardAndPlanChanged", false, {"Uložit"}, 1},
+        // The look-up of the inventory number at "Uložit" meets it inside the
+        // window, which then refuses everything but "Storno".
+        AfterRestart{
+            "CardAndPlanChanged", false, {"Uložit", "Uložit", "Generace vět odpisů", "Storno"}, 3},
         // Writing the row meets it inside the window, which then refuses
         // everything but "Storno".
         AfterRestart{

@@ -1,4 +1,6 @@
 #include "register/cardcycles.h"
+#include "register/commandguard.h"
+#include "support/qtprinters.h"
 #include "support/scriptedmessages.h"
 #include "support/testdatabase.h"
 
@@ -34,8 +36,12 @@ protected:
     Query card{connection}, rows{connection}, work{connection}, groups{connection};
     ScriptedMessages messages;
     std::function<int()> window = [] { return 2; };
-    CardEditingCycles cycles{connection, list, statements, CardDataSets{card, rows, work, groups},
-                             [this] { return window(); }, messages};
+    CardEditingCycles cycles{connection,
+                             list,
+                             statements,
+                             CardDataSets{card, rows, work, groups},
+                             [this](CardCycle) { return window(); },
+                             messages};
 };
 
 } // namespace
@@ -51,8 +57,18 @@ TEST_F(CardCyclesTest, NewCardSavedWithInventoryNumberIsCommittedAndCurrent)
         card.setString("nazev", "Soustruh");
         return 1;
     };
+    StatementLog log(connection);
     cycles.newCard();
     EXPECT_EQ(db.scalar("select nazev from karta where cislokarty=\"INV-3\""), "Soustruh");
+    // Auto-commit is back on as soon as the transaction is committed, before
+    // the list is refreshed.
+    EXPECT_EQ(
+        log.statements.mid(7),
+        QStringList(
+            {"update karta set pora_cislo=\"3\",cislokarty=\"INV-3\",nazev=\"Soustruh\" where id=3",
+             "commit", "set autocommit=1",
+             "select * from karta where vyrazen=\"N\"\norder by pora_cislo",
+             copyCardColumnsStatement(CopyCardColumnsForm::Menu)}));
     EXPECT_EQ(list.asString("nazev"), "Soustruh");
     EXPECT_EQ(messages.texts(), QStringList{"Záznam uložen!"});
     EXPECT_TRUE(connection.autoCommit());
@@ -146,19 +162,31 @@ TEST_F(CardCyclesTest, SavedEditCopiesTheInUseDateOnlyAfterADoubleClick)
     EXPECT_EQ(messages.texts(), QStringList({"Záznam uložen!", "Záznam uložen!"}));
 }
 
-TEST_F(CardCyclesTest, FailureInsideTheCycleRollsBackAndRestoresAutoCommit)
-{
-    window = [this] {
-        card.setString("cislokarty", "INV-9");
-        card.setString("pora_cislo", "příliš dlouhé číslo");  // longer than the column
-        return 1;
-    };
-    EXPECT_THROW(cycles.newCard(), DbError);
-    EXPECT_TRUE(connection.autoCommit());
-    EXPECT_EQ(countOf("select count(*) from karta"), 2);
-    // The connection is idle again: a statement now is committed at once.
-    Query(connection).executeText("update karta set nazev=\"dál\" where id=2");
-    EXPECT_EQ(db.scalar("select nazev from karta where id=2"), "dál");
+TEST_F(CardCyclesTest, FailureInsideTheCycleRollsBackRestoresAutoCommitAndSaysNothingIsSaved) {
+    const std::function<void()> cycleOf[] = {
+        [this] { cycles.newCard(); }, [this] { cycles.editCard(CopyCardColumnsForm::Menu); }};
+    for (const auto& cycle : cycleOf) {
+        messages = ScriptedMessages();
+        list.locate("id", "2");
+        window = [this] {
+            card.setString("cislokarty", "INV-9");
+            card.setString("pora_cislo", "příliš dlouhé číslo"); // longer than the column
+            return 1;
+        };
+        EXPECT_FALSE(runCommand(messages, cycle));
+        ASSERT_EQ(messages.errors.size(), 1);
+        // What became of the card first, then why.
+        EXPECT_TRUE(messages.errors[0].startsWith(kCardChangesNotSaved + "\n\nText je delší"))
+            << messages.errors[0].toStdString();
+        EXPECT_TRUE(messages.errors[0].contains("Data too long for column 'pora_cislo'"));
+        EXPECT_TRUE(connection.autoCommit());
+        EXPECT_EQ(countOf("select count(*) from karta"), 2);
+        EXPECT_EQ(db.scalar("select concat_ws('|', pora_cislo, cislokarty) from karta where id=2"),
+                  "2|INV-2");
+        // The connection is idle again: a statement now is committed at once.
+        Query(connection).executeText("update karta set nazev=\"dál\" where id=2");
+        EXPECT_EQ(db.scalar("select nazev from karta where id=2"), "dál");
+    }
 }
 
 TEST_F(CardCyclesTest, EditOnAnEmptyListSendsNothing)

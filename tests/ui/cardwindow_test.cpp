@@ -206,4 +206,171 @@ TEST_F(CardWindowTest, GridEditOfAnExistingRowIsWrittenAtSave) {
               QStringList({"1000", "2500"}));
 }
 
+// A sequence number of blanks is refused as an empty one: the server takes it
+// for empty, and the next cancelled edit would delete such a card with its rows.
+TEST_F(CardWindowTest, SequenceNumberOfBlanksIsRefusedLikeAnEmptyOne) {
+    const qint64 id = insertCard("pora_cislo, cislokarty, nazev", "'1', 'I1', 'Vrtačka'");
+    db.admin().execute(
+        QStringLiteral("insert into odpisy (id_karta, rok, odepsano) values (%1, '2014', 'A')")
+            .arg(id));
+    for (const char* number : {"", "   "}) {
+        messages = test::ScriptedMessages();
+        whileCardShown("Opravakarty1", [&] {
+            type(card->suiDBEdit1, QString::fromLatin1(number));
+            type(card->suiDBEdit2, "Soustruh");
+            press(card->suiButton1);
+            EXPECT_TRUE(card->isVisible());
+            EXPECT_EQ(card->suiDBEdit2->text(), "Soustruh");
+            messages.answer(1); // "zahodit"
+            press(card->suiButton2);
+        });
+        EXPECT_EQ(messages.texts(), QStringList({"Nelze ukládat bez vyplněného pořadového čísla!",
+                                                 "Opravdu zahodit všechny změny?"}))
+            << '"' << number << '"';
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
+        // The cancelled cycle removes cards without a sequence number; this one stays.
+        EXPECT_EQ(db.scalar(QStringLiteral(
+                                "select concat_ws('|', pora_cislo, nazev) from karta where id=%1")
+                                .arg(id)),
+                  "1|Vrtačka");
+        EXPECT_EQ(
+            db.scalar(QStringLiteral("select count(*) from odpisy where id_karta=%1").arg(id)),
+            "1");
+    }
+}
+
+// The new-card cycle would drop a card without an inventory number, and the plan
+// with it: "Uložit" refuses it and the window keeps everything.
+TEST_F(CardWindowTest, NewCardWithoutInventoryNumberIsRefusedAndKeepsWhatWasTypedAndPlanned) {
+    const char* numbers[] = {"", "   "};
+    for (int i = 0; i < 2; ++i) {
+        messages = test::ScriptedMessages();
+        const QString number = QStringLiteral("INV%1").arg(i);
+        whileCardShown("Novkarta1", [&] {
+            type(card->suiDBEdit1, "7");
+            type(card->suiDBEdit3, QString::fromLatin1(numbers[i]));
+            type(card->suiDBEdit2, "Lis hydraulický");
+            type(card->suiDBEdit8, "100000");
+            type(card->suiDBEdit11, "15.3.2014");
+            choose(card->suiDBComboBox2, "rovnoměrně");
+            choose(card->suiDBLookupComboBox1, "2");
+            press(card->suiButton6);
+            ASSERT_EQ(card->rowsModel()->rowCount(), 5);
+
+            press(card->suiButton1);
+            EXPECT_TRUE(card->isVisible());
+            EXPECT_EQ(card->suiDBEdit1->text(), "7");
+            EXPECT_EQ(card->suiDBEdit2->text(), "Lis hydraulický");
+            EXPECT_EQ(card->rowsModel()->rowCount(), 5);
+            EXPECT_EQ(gridCell(4, "zh"), "0,00");
+
+            type(card->suiDBEdit3, number);
+            press(card->suiButton1);
+        });
+        ASSERT_EQ(messages.texts(), QStringList({kSaveNeedsInventoryNumber, "Záznam uložen!"}))
+            << '"' << numbers[i] << '"';
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(messages.shown[0].caption, "Zerut");
+        EXPECT_EQ(
+            db.column("select concat_ws('|', k.pora_cislo, k.nazev, count(o.id)) from karta k "
+                      "join odpisy o on o.id_karta=k.id where k.cislokarty='" +
+                      number + "' group by k.id"),
+            QStringList{"7|Lis hydraulický|5"});
+    }
+}
+
+// After "Nová karta" or "Klonovat záznam" the window shows another card, and the
+// cycle saves (or, in a new-card cycle without an inventory number, drops) the
+// card shown. So the new-card cycle asks for the number of whatever card it
+// shows; an edit cycle saves the card shown as it is.
+TEST_F(CardWindowTest, InventoryNumberIsNeededForWhateverCardANewCardCycleEndsOn) {
+    insertCard("pora_cislo, cislokarty, nazev", "'1', 'I1', 'Vrtačka'");
+    struct Case {
+        const char* menuItem;
+        QPushButton* Tfkarta::*button;
+        const char* number; // of the card saved
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Novkarta1", &Tfkarta::suiButton4, "I2", true},
+        {"Novkarta1", &Tfkarta::suiButton5, "I3", true},
+        {"Opravakarty1", &Tfkarta::suiButton4, "", false},
+    };
+    for (const Case& c : cases) {
+        messages = test::ScriptedMessages();
+        whileCardShown(c.menuItem, [&] {
+            press(card->*c.button);
+            EXPECT_EQ(card->suiDBEdit3->text(), "");
+            type(card->suiDBEdit1, "9");
+            press(card->suiButton1);
+            EXPECT_EQ(card->isVisible(), c.refused);
+            if (card->isVisible()) {
+                type(card->suiDBEdit3, QString::fromLatin1(c.number));
+                press(card->suiButton1);
+            }
+        });
+        QStringList expected{"Záznam uložen!"};
+        if (c.refused)
+            expected.prepend(kSaveNeedsInventoryNumber);
+        EXPECT_EQ(messages.texts(), expected) << c.menuItem << ' ' << c.number;
+        EXPECT_EQ(
+            db.scalar(QStringLiteral(
+                          "select count(*) from karta where pora_cislo='9' and cislokarty='%1'")
+                          .arg(QLatin1String(c.number))),
+            "1");
+        db.admin().execute("delete from karta where pora_cislo='9'");
+    }
+}
+
+// Two cards with one inventory number mix their rows in every print that joins
+// on it: "Uložit" refuses a number another card has and names that card. Cards
+// that already share one are left as they are until one of them is saved.
+TEST_F(CardWindowTest, InventoryNumberAnotherCardHasIsRefusedAndThatCardNamed) {
+    insertCard("pora_cislo, cislokarty, nazev", "'1', 'INV-1', 'Vrtačka'");
+    const qint64 shared = insertCard("pora_cislo, cislokarty, nazev", "'3', 'SPOL', 'Pila'");
+    insertCard("pora_cislo, cislokarty, nazev", "'4', 'SPOL', 'Hoblík'");
+    const qint64 id = insertCard("pora_cislo, cislokarty, nazev", "'2', 'INV-2', 'Lis'");
+    auto taken = [](const char* number, const char* by) {
+        return QStringLiteral("Inventární číslo „%1“ už má karta s pořadovým číslem %2. "
+                              "Zadejte jiné inventární číslo.")
+            .arg(QString::fromUtf8(number).trimmed(), QString::fromUtf8(by));
+    };
+    struct Case {
+        const char* menuItem;
+        qint64 card;        // 0: a new card
+        const char* taken;  // typed first, refused
+        const char* by;     // the card named
+        const char* number; // typed then, saved
+    };
+    const Case cases[] = {
+        {"Opravakarty1", id, "inv-1 ", "„1“ (Vrtačka)", "INV-5"},
+        {"Novkarta1", 0, "INV-5", "„2“ (Lis)", "INV-6"},
+        // Saved unchanged, a number shared before is refused too.
+        {"Opravakarty1", shared, "SPOL", "„4“ (Hoblík)", "SPOL-3"},
+    };
+    for (const Case& c : cases) {
+        messages = test::ScriptedMessages();
+        if (c.card)
+            form->list().query().locate("id", c.card);
+        whileCardShown(c.menuItem, [&] {
+            if (!c.card)
+                type(card->suiDBEdit1, "8");
+            type(card->suiDBEdit3, QString::fromUtf8(c.taken));
+            press(card->suiButton1);
+            EXPECT_TRUE(card->isVisible());
+            type(card->suiDBEdit3, QString::fromUtf8(c.number));
+            press(card->suiButton1);
+        });
+        EXPECT_EQ(messages.texts(), QStringList({taken(c.taken, c.by), "Záznam uložen!"}))
+            << c.taken;
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from karta where cislokarty='%1'")
+                                .arg(QLatin1String(c.number))),
+                  "1");
+    }
+    EXPECT_EQ(
+        db.column("select concat_ws('|', pora_cislo, cislokarty) from karta order by pora_cislo"),
+        QStringList({"1|INV-1", "2|INV-5", "3|SPOL-3", "4|SPOL", "8|INV-6"}));
+}
+
 } // namespace
