@@ -83,22 +83,50 @@ void PrintCommands::printPostedDepreciation() {
 }
 
 QStringList PrintCommands::inventoryStatement(const QDate& date) {
-    // A text that is no date reads as the first day of the date system, which
-    // selects nothing.
-    const QDate day = date.isValid() ? date : QDate(1899, 12, 30);
+    // Every card held at the date: acquired by then and not yet discarded (a
+    // card flagged discarded without a date of discarding counts as gone).
+    // Each comes once, with its row of the date's year, or else with the sums
+    // as they stand: those after its last year before the date, and nothing
+    // depreciated yet when its plan starts later or it has none.
+    //
+    // Rows are reached through id_karta, the link the program keeps: an
+    // inventory number may repeat or be empty and would bring in other cards'
+    // rows. A card's latest row up to the year is found in one pass over the
+    // rows, grouped by card: its year and id joined into one text (the id
+    // padded to a fixed width) make the greatest text that of the latest year,
+    // and of the later row when a year repeats; the row itself is then read by
+    // its id. A lookup per card through the id_karta index would read every
+    // row of every card, several times over.
+    const QString day =
+        QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+    const QString year =
+        QLatin1Char('\'') + date.toString(QStringLiteral("yyyy")) + QLatin1Char('\'');
     return {
+        QStringLiteral("select karta.* , %1 as rok,").arg(year),
+        QStringLiteral(" if(odpisy.rok = %1, odpisy.datum_odpisu, null) as datum_odpisu,")
+            .arg(year),
+        QStringLiteral(" if(odpisy.id is null, 0, odpisy.opravka_u) as opravka_u,"),
+        QStringLiteral(" if(odpisy.id is null, 0, odpisy.opravka_d) as opravka_d,"),
+        QStringLiteral(" if(odpisy.id is null, karta.cena, odpisy.zh) as zh,"),
+        QStringLiteral(" if(odpisy.rok = %1, odpisy.korun_o, 0) as korun_o,").arg(year),
+        QStringLiteral(" if(odpisy.rok = %1, odpisy.korun_do, 0) as korun_do").arg(year),
+        QStringLiteral("from karta left join (select id_karta,"
+                       " cast(right(max(concat(rok, lpad(id, 11, '0'))), 11) as unsigned) as id"),
         QStringLiteral(
-            "select karta.* , odpisy.rok,odpisy.datum_odpisu,odpisy.opravka_u,"
-            "odpisy.opravka_d,odpisy.zh,odpisy.korun_o,odpisy.korun_do from karta, odpisy"
-            " where karta.cislokarty = odpisy.cislokarty"),
-        QStringLiteral(" and karta.datum_za<='") + day.toString(QStringLiteral("yyyy-MM-dd")) +
-            QLatin1Char('\''),
-        QStringLiteral(" and odpisy.rok='") + day.toString(QStringLiteral("yyyy")) +
-            QLatin1Char('\''),
+            " from odpisy where rok <= %1 group by id_karta) latest on latest.id_karta = karta.id")
+            .arg(year),
+        QStringLiteral(" left join odpisy on odpisy.id = latest.id"),
+        QStringLiteral("where karta.datum_za <= %1").arg(day),
+        QStringLiteral(
+            " and (karta.datum_vy > %1 or karta.datum_vy is null and karta.vyrazen <> 'A')")
+            .arg(day),
+        QStringLiteral("order by karta.pora_cislo, karta.id"),
     };
 }
 
 void PrintCommands::printInventory(const InventoryDate& date) {
+    if (!date.date.isValid())
+        return;
     reportQuery_.close();
     reportQuery_.clearText();
     for (const QString& line : inventoryStatement(date.date))

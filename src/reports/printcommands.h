@@ -74,12 +74,14 @@ public:
     void printList();
     // "Tisk odpisů": every posted depreciation row, by year.
     void printPostedDepreciation();
-    // "Inventurní soupis", after the date dialog ended with "OK".
+    // "Inventurní soupis", after the date dialog ended with "OK". The dialog
+    // lets no unreadable date through; one that comes anyway prints nothing,
+    // as an empty list would pass for a real inventory.
     void printInventory(const InventoryDate& date);
     // The yearly posting's list of the rows about to be posted.
     void printPostingList(Query& rowsToPost);
 
-    // The statement of the inventory list for a date, as its three lines.
+    // The statement of the inventory list at a (valid) date, as its lines.
     static QStringList inventoryStatement(const QDate& date);
 
 private:
