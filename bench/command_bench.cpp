@@ -88,11 +88,11 @@ class MeasuringFrontEnd final : public ReportFrontEnd {
     void setEndsCommand(bool ends) { endsCommand_ = ends; }
 
     void bind(ReportDataSource& rows) override { engine_.bindDataSet(&rows); }
-    void load(const QString& fileName) override { engine_.loadFromFile(fileName); }
+    bool load(const QString& fileName) override { return engine_.loadFromFile(fileName); }
     void setVariable(const QString& name, const QString& expression) override {
         engine_.setVariable(name, expression);
     }
-    void design() override {}
+    void design(const QString&) override {}
     bool prepare() override { return engine_.startPreparing(); }
     void showPrepared() override {
         if (output_ == Output::FirstPage) {

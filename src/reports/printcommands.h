@@ -23,11 +23,13 @@ public:
     virtual ~ReportFrontEnd() = default;
     virtual void bind(ReportDataSource& rows) = 0;
     // Discards the previous report, variables included, and reads the template
-    // file; a missing file leaves an empty report and says nothing.
-    virtual void load(const QString& fileName) = 0;
+    // file. False when the file cannot be read (missing or unreadable): the
+    // report is then empty.
+    virtual bool load(const QString& fileName) = 0;
     virtual void setVariable(const QString& name, const QString& expression) = 0;
-    // The template designer, modal, on the loaded template with the data bound.
-    virtual void design() = 0;
+    // The template designer, modal, on the loaded template with the data bound;
+    // `notice`, when not empty, stands in its status line as it opens.
+    virtual void design(const QString& notice) = 0;
     // Lays the report out, or begins to (the preview may lay out the rest while it
     // is shown); false when it failed (the engine has told the user why).
     virtual bool prepare() = 0;
@@ -40,8 +42,17 @@ public:
 // current directory, set the variables, then the designer when the program was
 // started with "/ES" as its first argument, otherwise the preview of the
 // prepared report.
-void RunReport(ReportFrontEnd& engine, const QStringList& arguments, const QString& templateFile,
-               ReportDataSource& rows, const ReportVariables& variables = {});
+//
+// A template that cannot be read is named, with the directory it was looked
+// for in: in a warning box instead of a blank preview, or in the designer's
+// status line, where the empty designer lets a new template be made.
+void RunReport(ReportFrontEnd& engine, MessageService& messages, const QStringList& arguments,
+               const QString& templateFile, ReportDataSource& rows,
+               const ReportVariables& variables = {});
+
+// What a print says of a template file it could not read, the directory
+// included (a bare name is looked for in the current directory).
+QString unreadableTemplateText(const QString& templateFile);
 
 // The inventory date dialog's two readings of its date edit.
 struct InventoryDate {
@@ -63,12 +74,14 @@ public:
     void printList();
     // "Tisk odpisů": every posted depreciation row, by year.
     void printPostedDepreciation();
-    // "Inventurní soupis", after the date dialog ended with "OK".
+    // "Inventurní soupis", after the date dialog ended with "OK". The dialog
+    // lets no unreadable date through; one that comes anyway prints nothing,
+    // as an empty list would pass for a real inventory.
     void printInventory(const InventoryDate& date);
     // The yearly posting's list of the rows about to be posted.
     void printPostingList(Query& rowsToPost);
 
-    // The statement of the inventory list for a date, as its three lines.
+    // The statement of the inventory list at a (valid) date, as its lines.
     static QStringList inventoryStatement(const QDate& date);
 
 private:

@@ -42,14 +42,15 @@ void ReportEngine::discard() {
     error_.clear();
 }
 
-void ReportEngine::loadFromFile(const QString& bareOrFullName) {
+bool ReportEngine::loadFromFile(const QString& bareOrFullName) {
     discard();
     fileName_ = QFileInfo(bareOrFullName).absoluteFilePath();
     QFile file(fileName_);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return false;
     sourceText_ = QString::fromUtf8(file.readAll());
     loadFromText(sourceText_);
+    return true;
 }
 
 bool ReportEngine::loadFromText(const QString& xml) {

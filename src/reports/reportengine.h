@@ -47,10 +47,11 @@ class ReportEngine {
 
     // --- The template.
     // Discards the whole report (template, variables, prepared pages) and reads the
-    // file; a bare name is looked for in the current directory. A missing file
-    // leaves an empty report and says nothing; a malformed one leaves an empty
-    // report whose prepare() fails with the template's error and line.
-    void loadFromFile(const QString& bareOrFullName);
+    // file; a bare name is looked for in the current directory. False when the
+    // file cannot be read (missing or unreadable): the report is then empty, and
+    // the caller decides what to tell. A malformed file counts as read: it leaves
+    // an empty report whose prepare() fails with the template's error and line.
+    bool loadFromFile(const QString& bareOrFullName);
     // Replaces the template by one read from text, keeping file name and
     // variables. False when the text is malformed (see loadError()).
     bool loadFromText(const QString& xml);

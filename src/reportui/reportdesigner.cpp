@@ -144,6 +144,10 @@ QString ReportDesigner::statusText() const {
     return status_->text();
 }
 
+void ReportDesigner::showNotice(const QString& text) {
+    status_->setText(text);
+}
+
 int ReportDesigner::previewPageCount() const {
     return engine_.pageCount();
 }

@@ -35,6 +35,9 @@ class ReportDesigner : public QDialog {
     QTreeWidget* outline() const { return outline_; }
     QListWidget* palette() const { return palette_; }
     QString statusText() const;
+    // Shows a text in the status line, until the next layout replaces it (the
+    // print sequence names a template it could not read this way).
+    void showNotice(const QString& text);
     int errorLine() const { return errorLine_; } // marked in the editor, 0 when none
     int previewPageCount() const;
     bool isModified() const;

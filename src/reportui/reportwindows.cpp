@@ -13,16 +13,18 @@ void ReportWindows::bind(ReportDataSource& rows) {
     engine_.bindDataSet(&rows);
 }
 
-void ReportWindows::load(const QString& fileName) {
-    engine_.loadFromFile(fileName);
+bool ReportWindows::load(const QString& fileName) {
+    return engine_.loadFromFile(fileName);
 }
 
 void ReportWindows::setVariable(const QString& name, const QString& expression) {
     engine_.setVariable(name, expression);
 }
 
-void ReportWindows::design() {
+void ReportWindows::design(const QString& notice) {
     ReportDesigner designer(engine_, messages_, parent_);
+    if (!notice.isEmpty())
+        designer.showNotice(notice);
     designer.exec();
 }
 

@@ -9,16 +9,16 @@ namespace kelvo {
 class ReportEngine;
 
 // The print sequence's report engine with its windows: the bound rows go to the
-// engine, "design" opens the template designer and "show" the preview, both
-// modal over `parent`.
+// engine, "design" opens the template designer (with a notice in its status
+// line) and "show" the preview, both modal over `parent`.
 class ReportWindows final : public ReportFrontEnd {
   public:
     ReportWindows(ReportEngine& engine, MessageService* messages, QWidget* parent);
 
     void bind(ReportDataSource& rows) override;
-    void load(const QString& fileName) override;
+    bool load(const QString& fileName) override;
     void setVariable(const QString& name, const QString& expression) override;
-    void design() override;
+    void design(const QString& notice) override;
     bool prepare() override;
     void showPrepared() override;
 

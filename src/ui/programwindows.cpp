@@ -30,7 +30,7 @@ std::unique_ptr<TForm1> createProgramWindows(const MainWindowServices& services,
     windows.frovnomerne = new Tfrovnomerne(connection, dateFormat, messages, main);
     windows.fzvysen20 = new Tfzvysen20(connection, dateFormat, messages, main);
     windows.fzvysen10 = new Tfzvysen10(connection, dateFormat, messages, main);
-    windows.finventura = new Tfinventura(main);
+    windows.finventura = new Tfinventura(messages, main);
     windows.fservis = new Tfservis(AccountingModeStore::forExecutable(executable), messages, main);
     form1->setWindows(windows);
     return form1;

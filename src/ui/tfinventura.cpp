@@ -1,5 +1,8 @@
 #include "ui/tfinventura.h"
 
+#include "core/messageservice.h"
+#include "ui/cardinputs.h"
+
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +21,8 @@ const QString kDatePattern = QStringLiteral("dd.MM.yyyy");
 
 } // namespace
 
-Tfinventura::Tfinventura(QWidget* parent) : QDialog(parent) {
+Tfinventura::Tfinventura(MessageService& messages, QWidget* parent)
+    : QDialog(parent), messages_(messages) {
     setObjectName(QStringLiteral("Tfinventura"));
     setWindowTitle(QStringLiteral("Inventura"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -55,7 +59,7 @@ Tfinventura::Tfinventura(QWidget* parent) : QDialog(parent) {
     setTabOrder(suiButton2, DateEdit1);
     setTabOrder(DateEdit1, calendarButton);
 
-    connect(suiButton1, &QPushButton::clicked, this, [this] { done(1); });
+    connect(suiButton1, &QPushButton::clicked, this, &Tfinventura::suiButton1Click);
     connect(suiButton2, &QPushButton::clicked, this, [this] { done(2); });
     connect(calendarButton, &QToolButton::clicked, this, &Tfinventura::dropDownCalendar);
 }
@@ -63,6 +67,18 @@ Tfinventura::Tfinventura(QWidget* parent) : QDialog(parent) {
 InventoryDate Tfinventura::inventoryDate() const {
     const QString shown = DateEdit1->displayText();
     return InventoryDate{shown, QDate::fromString(shown, kDatePattern)};
+}
+
+void Tfinventura::suiButton1Click() {
+    const InventoryDate typed = inventoryDate();
+    if (!typed.date.isValid()) {
+        // The same words as the card window's date inputs; what was typed stays.
+        messages_.show(Message{
+            MessageIcon::Warning, {QStringLiteral("OK")}, CardInputs::invalidDateText(typed.text)});
+        DateEdit1->setFocus();
+        return;
+    }
+    done(1);
 }
 
 void Tfinventura::dropDownCalendar() {

@@ -318,7 +318,7 @@ TEST(Engine, LoadingDiscardsVariablesAndAMissingFileLeavesAnEmptyReportSilently)
     f.engine.loadFromText(
         QStringLiteral("<report><reportTitle><text>[kdatu]</text></reportTitle></report>"));
     f.engine.setVariable(QStringLiteral("kdatu"), QStringLiteral("'x'"));
-    f.engine.loadFromFile(QStringLiteral("/nonexistent/dir/invent.fr3"));
+    EXPECT_FALSE(f.engine.loadFromFile(QStringLiteral("/nonexistent/dir/invent.fr3")));
     EXPECT_TRUE(f.engine.reportTemplate().isEmpty());
     EXPECT_TRUE(f.engine.variables().empty());
     EXPECT_EQ(f.engine.fileName(), QStringLiteral("/nonexistent/dir/invent.fr3"));
@@ -348,7 +348,7 @@ TEST(Engine, MalformedFileMakesPrepareFailWithItsLine) {
     file.write(
         "<report>\n<masterData height=\"5\">\n<text x=\"a\">b</text>\n</masterData>\n</report>\n");
     file.close();
-    f.engine.loadFromFile(path);
+    EXPECT_TRUE(f.engine.loadFromFile(path)) << "read, though malformed";
     EXPECT_FALSE(f.engine.prepare());
     EXPECT_EQ(f.messages.errors,
               QStringList{QStringLiteral(

@@ -14,39 +14,49 @@ namespace {
 // Records what the print sequence asks of the report engine, and what the bound
 // data set holds at the moment the report is prepared or designed.
 class RecordingEngine final : public ReportFrontEnd {
-public:
-    void bind(ReportDataSource& rows) override
-    {
+  public:
+    void bind(ReportDataSource& rows) override {
         bound = &rows;
         calls << "bind";
     }
-    void load(const QString& fileName) override { calls << "load " + fileName; }
-    void setVariable(const QString& name, const QString& expression) override
-    {
+    bool load(const QString& fileName) override {
+        calls << "load " + fileName;
+        return true;
+    }
+    void setVariable(const QString& name, const QString& expression) override {
         calls << "variable " + name + "=" + expression;
     }
-    void design() override
-    {
-        calls << "design";
+    void design(const QString& notice) override {
+        calls << "design" + (notice.isEmpty() ? QString() : " " + notice);
         snapshot();
     }
-    bool prepare() override
-    {
+    bool prepare() override {
         calls << "prepare";
         snapshot();
         return prepareSucceeds;
     }
     void showPrepared() override { calls << "preview"; }
 
-    // Walks the bound rows as the engine does.
-    void snapshot()
-    {
+    // Walks the bound rows as the engine does, noting the `columns` of each
+    // ("NULL" for a null, dates as yyyy-MM-dd).
+    void snapshot() {
         rows = 0;
-        for (bound->first(); !bound->eof(); bound->next())
+        listed.clear();
+        for (bound->first(); !bound->eof(); bound->next()) {
             ++rows;
+            QStringList values;
+            for (const QString& column : columns) {
+                const QVariant value = bound->value(column);
+                values << (!value.isValid() ? QStringLiteral("NULL")
+                           : value.typeId() == QMetaType::QDateTime
+                               ? value.toDateTime().toString("yyyy-MM-dd")
+                               : value.toString());
+            }
+            if (!columns.isEmpty())
+                listed << values.join(' ');
+        }
     }
-    Query* boundQuery() const
-    {
+    Query* boundQuery() const {
         auto* source = dynamic_cast<QueryDataSource*>(bound);
         return source ? source->query() : nullptr;
     }
@@ -54,6 +64,8 @@ public:
     QStringList calls;
     ReportDataSource* bound = nullptr;
     int rows = -1;
+    QStringList columns;
+    QStringList listed;
     bool prepareSucceeds = true;
 };
 
@@ -97,12 +109,13 @@ TEST_F(PrintTest, DesignSwitchIsExactlyTheFirstArgument)
     QueryDataSource rows(list);
     for (const Case& c : cases) {
         RecordingEngine e;
-        RunReport(e, c.arguments, "seznam.fr3", rows);
-        EXPECT_EQ(e.calls, QStringList({"bind", "load seznam.fr3"}) + c.tail) << c.arguments.join(' ').toStdString();
+        RunReport(e, messages, c.arguments, "seznam.fr3", rows);
+        EXPECT_EQ(e.calls, QStringList({"bind", "load seznam.fr3"}) + c.tail)
+            << c.arguments.join(' ').toStdString();
     }
     RecordingEngine failing;
     failing.prepareSucceeds = false;
-    RunReport(failing, {"kelvo"}, "seznam.fr3", rows);
+    RunReport(failing, messages, {"kelvo"}, "seznam.fr3", rows);
     EXPECT_FALSE(failing.calls.contains("preview"));
 }
 
@@ -144,31 +157,121 @@ TEST_F(PrintTest, ListAndPostedDepreciation)
 
     StatementLog log(connection);
     print.printPostedDepreciation();
-    EXPECT_EQ(log.statements, QStringList{"select * from odpisy where odepsano=\"A\"  order by rok"});
+    EXPECT_EQ(log.statements,
+              QStringList{"select * from odpisy where odepsano=\"A\"  order by rok"});
     EXPECT_EQ(engine.rows, 2);
     EXPECT_FALSE(reportQuery.isOpen());
 }
 
-TEST_F(PrintTest, InventoryAtADate)
-{
+// The inventory statement at 1 October 2014, exactly as it is sent.
+const QString kInventoryStatement2014 = QStringLiteral(
+    "select karta.* , '2014' as rok,\n"
+    " if(odpisy.rok = '2014', odpisy.datum_odpisu, null) as datum_odpisu,\n"
+    " if(odpisy.id is null, 0, odpisy.opravka_u) as opravka_u,\n"
+    " if(odpisy.id is null, 0, odpisy.opravka_d) as opravka_d,\n"
+    " if(odpisy.id is null, karta.cena, odpisy.zh) as zh,\n"
+    " if(odpisy.rok = '2014', odpisy.korun_o, 0) as korun_o,\n"
+    " if(odpisy.rok = '2014', odpisy.korun_do, 0) as korun_do\n"
+    "from karta left join (select id_karta, cast(right(max(concat(rok, lpad(id, 11, '0'))), 11) as "
+    "unsigned) as id\n"
+    " from odpisy where rok <= '2014' group by id_karta) latest on latest.id_karta = karta.id\n"
+    " left join odpisy on odpisy.id = latest.id\n"
+    "where karta.datum_za <= '2014-10-01'\n"
+    " and (karta.datum_vy > '2014-10-01' or karta.datum_vy is null and karta.vyrazen <> 'A')\n"
+    "order by karta.pora_cislo, karta.id");
+
+TEST_F(PrintTest, InventoryAtADate) {
     PrintCommands print(list, reportQuery, engine, {"kelvo", "/ES"}, messages);
     StatementLog log(connection);
     print.printInventory({"01.10.2014", QDate(2014, 10, 1)});
-    EXPECT_EQ(log.statements.first(),
-              "select karta.* , odpisy.rok,odpisy.datum_odpisu,odpisy.opravka_u,odpisy.opravka_d,odpisy.zh,"
-              "odpisy.korun_o,odpisy.korun_do from karta, odpisy where karta.cislokarty = odpisy.cislokarty\n"
-              " and karta.datum_za<='2014-10-01'\n and odpisy.rok='2014'");
-    // Card 1 (acquired on the day) with its own and its namesake's 2014 row; the
-    // discarded namesake too; card 2 was acquired a day later.
-    EXPECT_EQ(engine.rows, 4);
+    EXPECT_EQ(log.statements.first(), kInventoryStatement2014);
+    // Card 1, acquired on the day, with its own 2014 row only; its namesake
+    // is flagged discarded without a date, card 2 was acquired a day later.
+    EXPECT_EQ(engine.rows, 1);
     EXPECT_EQ(engine.calls,
               QStringList({"bind", "load invent.fr3", "variable kdatu='01.10.2014'", "design"}));
     EXPECT_TRUE(reportQuery.isOpen());
 
-    // A text that is no date selects nothing, and kdatu still carries it.
+    // A text that is no date (the dialog refuses it) prints nothing at all.
     RecordingEngine empty;
     PrintCommands again(list, reportQuery, empty, {"kelvo"}, messages);
+    log.statements.clear();
     again.printInventory({"  .  .    ", QDate()});
-    EXPECT_EQ(empty.rows, 0);
-    EXPECT_TRUE(empty.calls.contains("variable kdatu='  .  .    '"));
+    EXPECT_TRUE(empty.calls.isEmpty());
+    EXPECT_TRUE(log.statements.isEmpty());
+}
+
+// Every case of holding at 1 October 2014, with the sums worked out by hand:
+// the cards are inserted out of their sequence order, two pairs share an
+// inventory number, card 02's rows come out of their year order and card 11
+// has its year twice.
+TEST(InventoryList, ListsWhatIsHeldAtTheDateWithItsSumsAsTheyStand) {
+    TestDatabase db{QStringLiteral("inventory")};
+    db.admin().execute(
+        "insert into karta (id, pora_cislo, cislokarty, nazev, cena, datum_za, do_pouziti, "
+        "datum_vy, vyrazen) values "
+        "(1, '07', 'A-1', 'discarded after the date', 10000, '2011-02-01', '2011-02-01', "
+        "'2014-10-02', 'A'),"
+        "(2, '01', 'A-1', 'planned this year', 100000, '2012-05-10', '2012-05-10', null, 'N'),"
+        "(3, '03', 'A-3', 'plan starts later', 50000, '2014-09-15', '2015-01-10', null, 'N'),"
+        "(4, '02', 'A-2', 'fully depreciated', 30000, '2010-03-01', '2010-03-01', null, 'N'),"
+        "(5, '04', 'A-2', 'no plan, acquired 1 Jan', 8000, '2014-01-01', null, null, 'N'),"
+        "(6, '05', 'A-5', 'discard date, not flagged', 20000, '2012-01-01', '2012-01-01', "
+        "'2014-06-30', 'N'),"
+        "(7, '06', 'A-6', 'discarded on the date', 20000, '2012-01-01', '2012-01-01', "
+        "'2014-10-01', 'A'),"
+        "(8, '08', 'A-8', 'flagged discarded, no date', 20000, '2012-01-01', '2012-01-01', null, "
+        "'A'),"
+        "(9, '09', 'A-9', 'acquired after the date', 20000, '2014-10-02', '2014-10-02', null, 'N'),"
+        "(10, '10', 'A-10', 'no acquisition date', 20000, null, null, null, 'N'),"
+        "(11, '11', 'A-11', 'year written twice', 10000, '2013-01-01', '2013-01-01', null, 'N')");
+    db.admin().execute("insert into odpisy (id_karta, cislokarty, rok, korun_o, opravka_u, zh, "
+                       "korun_do, opravka_d, odepsano, "
+                       "datum_odpisu) values "
+                       "(1, 'A-1', '2013', 2000, 4000, 6000, 2500, 4500, 'A', '2014-01-15'),"
+                       "(1, 'A-1', '2014', 2000, 6000, 4000, 2000, 6500, 'N', null),"
+                       "(2, 'A-1', '2012', 10000, 10000, 90000, 11000, 11000, 'A', '2013-01-15'),"
+                       "(2, 'A-1', '2013', 30000, 40000, 60000, 33000, 44000, 'A', '2014-01-15'),"
+                       "(2, 'A-1', '2014', 30000, 70000, 30000, 33000, 77000, 'A', '2015-01-15'),"
+                       "(2, 'A-1', '2015', 30000, 100000, 0, 23000, 100000, 'N', null),"
+                       "(4, 'A-2', '2012', 10000, 30000, 0, 10000, 30000, 'A', '2013-01-15'),"
+                       "(4, 'A-2', '2010', 10000, 10000, 20000, 10000, 10000, 'A', '2011-01-15'),"
+                       "(4, 'A-2', '2011', 10000, 20000, 10000, 10000, 20000, 'A', '2012-01-15'),"
+                       "(3, 'A-3', '2015', 5000, 5000, 45000, 5000, 5000, 'N', null),"
+                       "(6, 'A-5', '2014', 4000, 12000, 8000, 4000, 12000, 'N', null),"
+                       "(7, 'A-6', '2014', 4000, 12000, 8000, 4000, 12000, 'N', null),"
+                       "(8, 'A-8', '2014', 4000, 12000, 8000, 4000, 12000, 'N', null),"
+                       "(9, 'A-9', '2014', 4000, 4000, 16000, 4000, 4000, 'N', null),"
+                       "(10, 'A-10', '2014', 4000, 12000, 8000, 4000, 12000, 'N', null),"
+                       "(11, 'A-11', '2014', 1000, 1000, 9000, 1000, 1000, 'N', null),"
+                       "(11, 'A-11', '2014', 2000, 2000, 8000, 2000, 2000, 'N', null)");
+    Connection connection{db.params()};
+    Query list{connection}, reportQuery{connection};
+    list.openText("select * from karta where vyrazen=\"N\"\norder by pora_cislo");
+    RecordingEngine engine;
+    engine.columns = QStringList{"pora_cislo", "rok", "datum_odpisu", "opravka_u",
+                                 "opravka_d",  "zh",  "korun_o",      "korun_do"};
+    ScriptedMessages messages;
+    PrintCommands print(list, reportQuery, engine, {"kelvo"}, messages);
+    print.printInventory({"01.10.2014", QDate(2014, 10, 1)});
+
+    EXPECT_EQ(engine.listed, QStringList({
+                                 "01 2014 2015-01-15 70000 77000 30000 30000 33000", // its 2014 row
+                                 "02 2014 NULL 30000 30000 0 0 0", // as after its last year, 2012
+                                 "03 2014 NULL 0 0 50000 0 0",     // nothing depreciated yet
+                                 "04 2014 NULL 0 0 8000 0 0",      // no plan: nothing either
+                                 "07 2014 NULL 6000 6500 4000 2000 2000", // still held on the day
+                                 "11 2014 NULL 2000 2000 8000 2000 2000", // once, the later row
+                             }));
+    // The columns templates know: the card's, then the seven of the year.
+    QStringList names;
+    for (int i = 0; i < engine.bound->fieldCount(); ++i)
+        names << engine.bound->fieldName(i).toLower();
+    EXPECT_EQ(names.mid(names.size() - 7), QStringList({"rok", "datum_odpisu", "opravka_u",
+                                                        "opravka_d", "zh", "korun_o", "korun_do"}));
+    EXPECT_EQ(names.mid(0, names.size() - 7),
+              db.column("select column_name from information_schema.columns "
+                        "where table_schema = database() and table_name = 'karta' "
+                        "order by ordinal_position"));
+    EXPECT_TRUE(messages.shown.empty());
 }

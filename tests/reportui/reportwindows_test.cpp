@@ -63,7 +63,8 @@ struct RunFixture : ::testing::Test {
 
 TEST_F(RunFixture, PreviewsThePreparedReportWithItsVariables) {
     closeWhenShown();
-    RunReport(windows, previewArguments, QStringLiteral("invent.fr3"), rows, {{"kdatu", "'01.10.2014'"}});
+    RunReport(windows, messages, previewArguments, QStringLiteral("invent.fr3"), rows,
+              {{"kdatu", "'01.10.2014'"}});
     EXPECT_EQ(shown, QStringLiteral("preview"));
     EXPECT_EQ(shownText, QStringLiteral("Strana 1 / 1"));
     EXPECT_EQ(shownPage, QStringLiteral("01.10.2014 Soustruh"));
@@ -72,25 +73,57 @@ TEST_F(RunFixture, PreviewsThePreparedReportWithItsVariables) {
 
 TEST_F(RunFixture, DesignModeOpensTheDesignerInsteadWithTheDataAndVariables) {
     closeWhenShown();
-    RunReport(windows, designArguments, QStringLiteral("invent.fr3"), rows, {{"kdatu", "'01.10.2014'"}});
+    RunReport(windows, messages, designArguments, QStringLiteral("invent.fr3"), rows,
+              {{"kdatu", "'01.10.2014'"}});
     EXPECT_EQ(shown, QStringLiteral("designer"));
     EXPECT_EQ(shownText, QStringLiteral("Šablona je v pořádku, stran: 1"));
 }
 
 TEST_F(RunFixture, AFailedPreparationShowsTheErrorAndNoPreview) {
     closeWhenShown();
-    RunReport(windows, previewArguments, QStringLiteral("invent.fr3"), rows); // kdatu unset
+    RunReport(windows, messages, previewArguments, QStringLiteral("invent.fr3"),
+              rows); // kdatu unset
     QApplication::processEvents();
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(messages.errors,
               QStringList{QStringLiteral("Chyba v šabloně na řádku 2: neznámá proměnná „kdatu“")});
 }
 
-TEST_F(RunFixture, AMissingTemplateGivesAnEmptyReportOrAnEmptyDesignerThatSaveCreates) {
-    closeWhenShown();
-    RunReport(windows, previewArguments, QStringLiteral("karta.fr3"), rows);
-    EXPECT_EQ(shown, QStringLiteral("preview"));
-    EXPECT_TRUE(messages.errors.isEmpty());
+// A template that cannot be read is named with the directory it was looked for
+// in: instead of a blank preview, or in the status line of the empty designer,
+// from which "Uložit" makes the new template.
+TEST_F(RunFixture, AMissingTemplateIsNamedWithItsDirectoryAndTheEmptyDesignerCanMakeIt) {
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("odpisy.fr3"))); // there, but no file to read
+    const QString directory = QDir::toNativeSeparators(QDir::currentPath());
+    const struct {
+        const char* file;
+        QString text;
+    } cases[] = {
+        {"karta.fr3",
+         QStringLiteral("Šablona „karta.fr3“ nebyla nalezena ve složce „%1“.").arg(directory)},
+        {"odpisy.fr3",
+         QStringLiteral("Šablonu „odpisy.fr3“ ve složce „%1“ nelze přečíst.").arg(directory)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        shown.clear();
+        messages.shown.clear();
+        closeWhenShown();
+        RunReport(windows, messages, previewArguments, QLatin1String(c.file), rows);
+        QApplication::processEvents();
+        EXPECT_TRUE(shown.isEmpty()) << "no blank preview";
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(messages.shown[0].text, c.text);
+
+        messages.shown.clear();
+        closeWhenShown();
+        RunReport(windows, messages, designArguments, QLatin1String(c.file), rows);
+        EXPECT_EQ(shown, QStringLiteral("designer"));
+        EXPECT_EQ(shownText, c.text);
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_TRUE(messages.errors.isEmpty());
+    }
 
     engine.loadFromFile(QStringLiteral("karta.fr3"));
     ReportDesigner designer(engine, &messages);
