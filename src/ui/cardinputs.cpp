@@ -12,8 +12,11 @@ CardInputs::CardInputs(Query& card, Query& groups, const DateFormat& dateFormat,
                        MessageService& messages, QObject* parent)
     : QObject(parent), card_(card), groups_(groups), dateFormat_(dateFormat), messages_(messages) {
     // Reopening the card drops whatever was typed; a change of the row itself
-    // (a write, a post by a command) keeps what the user is still typing.
+    // (a write, a post by a command) keeps what the user is still typing. The
+    // data set signals its new rows before it makes one of them current, so
+    // the inputs are loaded again once a row is current.
     connect(&card_, &Query::reset, this, [this] { load(false); });
+    connect(&card_, &Query::currentChanged, this, [this] { load(false); });
     connect(&card_, &Query::rowChanged, this, [this] { load(true); });
     connect(&groups_, &Query::reset, this, &CardInputs::loadGroups);
 }

@@ -5,6 +5,7 @@
 #include "ui/cardinputs.h"
 
 #include <QAction>
+#include <QColor>
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
@@ -217,6 +218,14 @@ void Tfkarta::buildRowsGrid(QWidget* panel) {
     // Rows belong to their card; a blank row typed in here would be stored
     // without one, so rows come only from the commands.
     rowsModel_->setAppendAllowed(false);
+    // A posted year is booked history: it is shown, never changed in place.
+    rowsModel_->setLockedRows(
+        [](const Query& rows, int row) {
+            return rows.valueAt(row, rows.fieldIndex(QStringLiteral("odepsano"))).toString() ==
+                   QLatin1String("A");
+        },
+        QStringLiteral("Odpis zaúčtován – řádek nelze měnit"), QColor(0xe4, 0xe4, 0xe4));
+
 
     suiDBGrid1 = new CardRowsGrid(panel);
     suiDBGrid1->setObjectName(QStringLiteral("suiDBGrid1"));

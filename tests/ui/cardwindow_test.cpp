@@ -2,7 +2,10 @@
 // cycle starts from the main window's menu, the card window is shown modally,
 // and the script below types, chooses and presses while it is up.
 
+#include "support/qtprinters.h"
 #include "support/windowdriver.h"
+
+#include <QColor>
 
 using namespace kelvo;
 
@@ -204,6 +207,78 @@ TEST_F(CardWindowTest, GridEditOfAnExistingRowIsWrittenAtSave) {
     });
     EXPECT_EQ(db.column("select korun_o from odpisy order by rok"),
               QStringList({"1000", "2500"}));
+}
+
+// The clone shows the values it copied as soon as it is shown, not only after
+// something is typed; a new card shows its defaults.
+TEST_F(CardWindowTest, CloneShowsTheCopiedValuesAtOnce) {
+    insertCard("pora_cislo, cislokarty, nazev, dodavatel, cena, koruny, datum_za, do_pouziti, "
+               "misto, poznamka, sk_odpisu, zp_odpisu, skupina",
+               "'1', 'I1', 'Vrtačka', 'Stroje s.r.o.', 12500.5, 300, '2020-01-05', "
+               "'2020-02-01', 'Dílna', 'Na stole', '2', 'rovnoměrně', 2");
+    whileCardShown("Opravakarty1", [&] {
+        press(card->suiButton5);
+        EXPECT_EQ(messages.errors, QStringList());
+        const struct {
+            QLineEdit* edit;
+            const char* shown;
+        } inputs[] = {
+            {card->suiDBEdit1, ""},          {card->suiDBEdit3, ""},
+            {card->suiDBEdit2, "Vrtačka"},   {card->suiDBEdit4, "Stroje s.r.o."},
+            {card->suiDBEdit8, "12 500,50"}, {card->suiDBEdit7, "300"},
+            {card->suiDBEdit9, "5.1.2020"},  {card->suiDBEdit11, "1.2.2020"},
+            {card->suiDBEdit15, "Dílna"},    {card->suiDBEdit14, "Na stole"},
+            {card->suiDBEdit12, ""},
+        };
+        for (const auto& input : inputs)
+            EXPECT_EQ(input.edit->text(), QString::fromUtf8(input.shown))
+                << qPrintable(input.edit->objectName());
+        EXPECT_EQ(card->suiDBComboBox2->currentIndex(), -1);
+        EXPECT_EQ(card->suiDBLookupComboBox1->currentIndex(), -1);
+        EXPECT_TRUE(card->suiButton6->isEnabled());
+
+        press(card->suiButton4);
+        EXPECT_EQ(card->suiDBEdit2->text(), "");
+        EXPECT_EQ(card->suiDBEdit8->text(), "0,00");
+    });
+}
+
+// Posted years are booked history: the grid shows them as posted and does not
+// let them be changed; the other years stay editable.
+TEST_F(CardWindowTest, PostedRowsAreShownAsPostedAndCannotBeChanged) {
+    const qint64 id = insertCard("pora_cislo, cislokarty", "'1', 'I1'");
+    db.admin().execute(
+        QStringLiteral("insert into odpisy (id_karta, rok, korun_o, odepsano, datum_odpisu) values "
+                       "(%1, '2014', 1000, 'A', '2015-01-10'), (%1, '2015', 2000, 'N', null)")
+            .arg(id));
+    whileCardShown("Opravakarty1", [&] {
+        QueryTableModel* model = card->rowsModel();
+        ASSERT_EQ(model->rowCount(), 2);
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex posted = model->index(0, column);
+            const QModelIndex open = model->index(1, column);
+            EXPECT_FALSE(model->flags(posted).testFlag(Qt::ItemIsEditable)) << column;
+            EXPECT_TRUE(model->flags(open).testFlag(Qt::ItemIsEditable)) << column;
+            EXPECT_EQ(posted.data(Qt::ToolTipRole).toString(),
+                      "Odpis zaúčtován – řádek nelze měnit");
+            EXPECT_FALSE(open.data(Qt::ToolTipRole).isValid());
+            EXPECT_TRUE(posted.data(Qt::BackgroundRole).value<QColor>().isValid());
+            EXPECT_FALSE(open.data(Qt::BackgroundRole).isValid());
+        }
+        // The grid opens no editor on a posted cell, and the model takes no value for it.
+        const QModelIndex postedAmount = model->index(0, model->columnOf("korun_o"));
+        card->suiDBGrid1->setCurrentIndex(postedAmount);
+        card->suiDBGrid1->edit(postedAmount);
+        EXPECT_EQ(card->suiDBGrid1->indexWidget(postedAmount), nullptr);
+        EXPECT_FALSE(model->setData(postedAmount, "1"));
+        EXPECT_FALSE(card->ZQuery2.isModified());
+
+        typeIntoGrid(1, "korun_o", "2500");
+        press(card->suiButton1);
+    });
+    EXPECT_EQ(messages.texts(), QStringList({"Záznam uložen!"}));
+    EXPECT_EQ(db.column("select concat_ws('|', rok, korun_o, odepsano) from odpisy order by rok"),
+              QStringList({"2014|1000.00|A", "2015|2500.00|N"}));
 }
 
 } // namespace
