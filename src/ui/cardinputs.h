@@ -4,11 +4,13 @@
 #include "core/messageservice.h"
 #include "db/query.h"
 
+#include <QList>
 #include <QObject>
 #include <vector>
 
 class QComboBox;
 class QLineEdit;
+class QWidget;
 
 namespace kelvo {
 
@@ -36,10 +38,19 @@ class CardInputs final : public QObject {
     // the card's value, whenever set or chosen, makes that group current.
     void bindGroup(QComboBox* combo);
 
+    // Widgets whose commands take care of pending input themselves (they write
+    // it and report a refusal, or ask before dropping it). When the focus leaves
+    // an input for one of them, a refused value is not reported there and
+    // then, so that the command's box is the only one.
+    void setCommandWidgets(QList<const QWidget*> widgets) { commandWidgets_ = std::move(widgets); }
+
     // Writes every text edit typed into and not written yet. Returns false when
     // one of them was refused (and reported). `unchecked`, when given, is left
     // to the caller: it is neither written nor reported when it cannot be read.
     bool writePending(const QLineEdit* unchecked = nullptr);
+    // Whether an input holds typed text that differs from the card's value and
+    // has not been written to the card yet.
+    bool hasUnwrittenInput() const;
     // Shows the card's values afresh, dropping what was typed.
     void reload() { load(false); }
 
@@ -68,6 +79,7 @@ class CardInputs final : public QObject {
     const DateFormat& dateFormat_;
     MessageService& messages_;
     std::vector<Binding> bindings_;
+    QList<const QWidget*> commandWidgets_;
     QComboBox* method_ = nullptr;
     QComboBox* group_ = nullptr;
     bool busy_ = false; // a write or load is under way: ignore the signals it causes

@@ -14,6 +14,13 @@ namespace {
 class CardWindowTest : public ::testing::Test, public test::WindowDriver {
   protected:
     CardWindowTest() : WindowDriver("cardwin") {}
+
+    // Types into an input that has the focus, as a user does before leaving it.
+    void typeFocused(QLineEdit* edit, const QString& text) {
+        QApplication::setActiveWindow(card);
+        edit->setFocus();
+        type(edit, text);
+    }
 };
 
 TEST_F(CardWindowTest, NewCardTypedAndPlannedIsSavedWithItsRows) {
@@ -209,6 +216,76 @@ TEST_F(CardWindowTest, GridEditOfAnExistingRowIsWrittenAtSave) {
               QStringList({"1000", "2500"}));
 }
 
+// "Nová karta" and "Klonovat záznam" replace the card shown: what of it is not
+// stored yet is dropped only after the question "Storno" asks, and "zpět"
+// leaves everything as it was without a statement. Being in edit mode, or a
+// value set to what it was, is no change.
+TEST_F(CardWindowTest, NewCardAndCloneAskBeforeDroppingWhatIsNotStored) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, false},
+        {"the name typed as it was", [this] { type(card->suiDBEdit2, "Vrtačka"); }, false},
+        {"the group chosen as it was", [this] { choose(card->suiDBLookupComboBox1, "2"); }, false},
+        {"a name typed, the input not left", [this] { type(card->suiDBEdit2, "Soustruh"); }, true},
+        {"a name written into the card",
+         [this] {
+             typeFocused(card->suiDBEdit2, "Soustruh");
+             QTest::keyClick(card->suiDBEdit2, Qt::Key_Return);
+         },
+         true},
+        {"another method chosen", [this] { choose(card->suiDBComboBox2, "zrychleně"); }, true},
+        {"a price typed that cannot be read", [this] { type(card->suiDBEdit8, "12a"); }, true},
+        {"a cell of the rows grid typed into", [this] { typeIntoGrid(0, "korun_o", "2500"); },
+         true},
+    };
+    const qint64 id = insertCard("pora_cislo, cislokarty, nazev, sk_odpisu, zp_odpisu",
+                                 "'1', 'I1', 'Vrtačka', '2', 'rovnoměrně'");
+    db.admin().execute(
+        QStringLiteral("insert into odpisy (id_karta, rok, korun_o) values (%1, '2014', 1000)")
+            .arg(id));
+    for (const Case& c : cases) {
+        for (QPushButton* Tfkarta::*button : {&Tfkarta::suiButton4, &Tfkarta::suiButton5}) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (button == &Tfkarta::suiButton4 ? ", Nová karta" : ", Klonovat záznam"));
+            messages.shown.clear();
+            whileCardShown("Opravakarty1", [&] {
+                c.change();
+                const QString name = card->suiDBEdit2->text();
+                const QString price = card->suiDBEdit8->text();
+                if (c.asks) {
+                    test::StatementLog log(*connection);
+                    messages.answer(2); // "zpět"
+                    press(card->*button);
+                    EXPECT_EQ(log.statements, QStringList());
+                    EXPECT_EQ(card->ZQuery1.asInteger("id"), id);
+                    EXPECT_EQ(card->suiDBEdit2->text(), name);
+                    EXPECT_EQ(card->suiDBEdit8->text(), price);
+                    EXPECT_EQ(card->rowsModel()->rowCount(), 1);
+                    ASSERT_EQ(messages.shown.size(), 1u);
+                    EXPECT_EQ(messages.shown[0].text, "Opravdu zahodit všechny změny?");
+                    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Question);
+                    EXPECT_EQ(messages.shown[0].buttons, QStringList({"zahodit", "zpět"}));
+                    messages.answer(1); // "zahodit"
+                }
+                press(card->*button);
+                EXPECT_NE(card->ZQuery1.asInteger("id"), id);
+                EXPECT_EQ(card->rowsModel()->rowCount(), 0);
+                EXPECT_EQ(messages.shown.size(), c.asks ? 2u : 0u);
+            });
+            // The cancelled cycle removes the cards left without a sequence
+            // number; this only makes sure that no case sees another's card.
+            db.admin().execute(QStringLiteral("delete from karta where id<>%1").arg(id));
+        }
+    }
+    EXPECT_EQ(db.scalar("select concat_ws('|', nazev, zp_odpisu) from karta"),
+              "Vrtačka|rovnoměrně");
+    EXPECT_EQ(db.scalar("select korun_o from odpisy"), "1000");
+}
+
 // The clone shows the values it copied as soon as it is shown, not only after
 // something is typed; a new card shows its defaults.
 TEST_F(CardWindowTest, CloneShowsTheCopiedValuesAtOnce) {
@@ -279,6 +356,46 @@ TEST_F(CardWindowTest, PostedRowsAreShownAsPostedAndCannotBeChanged) {
     EXPECT_EQ(messages.texts(), QStringList({"Záznam uložen!"}));
     EXPECT_EQ(db.column("select concat_ws('|', rok, korun_o, odepsano) from odpisy order by rok"),
               QStringList({"2014|1000.00|A", "2015|2500.00|N"}));
+}
+
+// An invalid date left by pressing a command button gives one box: the
+// command's own, which reports the date when the command writes it.
+TEST_F(CardWindowTest, InvalidDateLeftForACommandButtonShowsOneBox) {
+    const QString invalidDate = QStringLiteral("„31.2.2014“ není platné datum.");
+    const QString discard = QStringLiteral("Opravdu zahodit všechny změny?");
+    const struct {
+        QLineEdit* Tfkarta::*edit;
+        QPushButton* Tfkarta::*button;
+        QString box;
+    } cases[] = {
+        {&Tfkarta::suiDBEdit9, &Tfkarta::suiButton1, invalidDate},
+        {&Tfkarta::suiDBEdit9, &Tfkarta::suiButton6, invalidDate},
+        {&Tfkarta::suiDBEdit11, &Tfkarta::suiButton6,
+         QStringLiteral("Chyba údaje pro výpočet odpisů - datum!")},
+        {&Tfkarta::suiDBEdit12, &Tfkarta::suiButton4, discard},
+        {&Tfkarta::suiDBEdit5, &Tfkarta::suiButton5, discard},
+        {&Tfkarta::suiDBEdit9, &Tfkarta::suiButton2, discard},
+        {&Tfkarta::suiDBEdit9, &Tfkarta::suiButton3, invalidDate},
+    };
+    insertCard("pora_cislo, cislokarty, cena, datum_za, sk_odpisu, zp_odpisu",
+               "'1', 'I1', 1000, '2020-01-05', '2', 'rovnoměrně'");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable((card->*c.button)->text() + " / " + (card->*c.edit)->objectName()));
+        messages.shown.clear();
+        printed = 0;
+        whileCardShown("Opravakarty1", [&] {
+            // The click takes the focus from the input; "zpět" where the command asks.
+            typeFocused(card->*c.edit, "31.2.2014");
+            ASSERT_EQ(QApplication::focusWidget(), card->*c.edit);
+            messages.answer(2);
+            press(card->*c.button);
+            EXPECT_EQ(messages.texts(), QStringList{c.box});
+            EXPECT_TRUE(card->isVisible());
+            EXPECT_EQ(card->ZQuery1.asString("datum_za"), "2020-01-05");
+        });
+        messages.answers.clear();
+        EXPECT_EQ(printed, card->*c.button == card->suiButton3 ? 1 : 0);
+    }
 }
 
 } // namespace
