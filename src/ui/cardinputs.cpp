@@ -147,6 +147,8 @@ CardInputs::WriteResult CardInputs::write(const Binding& binding, bool report) {
         break;
     }
     }
+    if (refusal.isEmpty())
+        refusal = card_.refusal(binding.field, value);
     if (!refusal.isEmpty()) {
         if (report) {
             // The box takes the focus, which would finish the edit once more.

@@ -23,8 +23,10 @@ enum class InputKind { Text, Date, Number };
 // starts editing. A text edit writes when the user leaves it, or when a command
 // asks for the pending input first; a combo box writes when an entry is chosen.
 //
-// A date or number input whose text cannot be read is reported and not
-// written, so that a typing error never replaces the stored value unnoticed.
+// A date or number input whose text cannot be read, and any value the
+// database would refuse (a number past its column's digits, a text the column
+// cannot hold), is reported and not written, so that a typing error never
+// replaces the stored value unnoticed nor fails the cycle's write later.
 class CardInputs final : public QObject {
     Q_OBJECT
   public:

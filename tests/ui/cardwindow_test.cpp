@@ -320,6 +320,74 @@ TEST_F(CardWindowTest, CloneShowsTheCopiedValuesAtOnce) {
     });
 }
 
+// A value the database would refuse is refused while the window is open: when
+// its input is left and by every command that writes pending input, with the
+// data layer's message. The window keeps what was typed; the card keeps its
+// value. A text fits as long as the column counts it in cp1250.
+TEST_F(CardWindowTest, ValuesTheDatabaseRefusesAreRefusedInTheOpenWindow) {
+    const qint64 id =
+        insertCard("pora_cislo, cislokarty, nazev, cena, koruny", "'1', 'I1', 'Vrtačka', 500, 20");
+    db.admin().execute(
+        QStringLiteral("insert into odpisy (id_karta, rok, korun_o) values (%1, '2014', 100)")
+            .arg(id));
+    const QString noCp1250 = QStringLiteral(
+        "Text obsahuje znak „→“ (U+2192), který databáze v kódování cp1250 nedokáže uložit.");
+    const struct {
+        QLineEdit* Tfkarta::*edit;
+        const char* field;
+        const char* typed;
+        QString message;
+    } values[] = {
+        {&Tfkarta::suiDBEdit8, "cena", "12 345 678 901", kNumberOutOfRangeText},
+        {&Tfkarta::suiDBEdit8, "cena", "9999999999,995", kNumberOutOfRangeText},
+        {&Tfkarta::suiDBEdit7, "koruny", "-10000000000", kNumberOutOfRangeText},
+        {&Tfkarta::suiDBEdit2, "nazev", "Vrtačka → vlevo", noCp1250},
+    };
+    const struct {
+        const char* how;
+        std::function<void(QLineEdit*)> leave;
+    } ways[] = {
+        {"Enter", [](QLineEdit* edit) { QTest::keyClick(edit, Qt::Key_Return); }},
+        {"Uložit", [this](QLineEdit*) { press(card->suiButton1); }},
+        {"Generace vět odpisů", [this](QLineEdit*) { press(card->suiButton6); }},
+        {"Posunout odpis", [this](QLineEdit*) { card->Posunodpisu1->trigger(); }},
+    };
+    for (const auto& value : values) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(value.typed) + ", " + way.how);
+            messages.shown.clear();
+            test::StatementLog log(*connection);
+            whileCardShown("Opravakarty1", [&] {
+                log.statements.clear();
+                QLineEdit* edit = card->*value.edit;
+                const QVariant before = card->ZQuery1.value(value.field);
+                typeFocused(edit, QString::fromUtf8(value.typed));
+                way.leave(edit);
+                EXPECT_TRUE(card->isVisible());
+                ASSERT_EQ(messages.texts(), QStringList{value.message});
+                EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
+                EXPECT_EQ(edit->text(), QString::fromUtf8(value.typed));
+                EXPECT_EQ(card->ZQuery1.value(value.field), before);
+                EXPECT_EQ(log.statements, QStringList());
+            });
+        }
+    }
+    EXPECT_EQ(db.scalar("select concat_ws('|', nazev, cena, koruny) from karta"),
+              "Vrtačka|500.00|20.00");
+    EXPECT_EQ(db.scalar("select korun_o from odpisy"), "100");
+
+    // Thirty letters of two bytes each in UTF-8 are thirty in cp1250: they fit.
+    messages.shown.clear();
+    const QString thirty(30, QChar(u'Ž'));
+    whileCardShown("Opravakarty1", [&] {
+        typeFocused(card->suiDBEdit2, thirty + QStringLiteral("Ž"));
+        EXPECT_EQ(card->suiDBEdit2->text(), thirty);
+        press(card->suiButton1);
+    });
+    EXPECT_EQ(messages.texts(), QStringList({"Záznam uložen!"}));
+    EXPECT_EQ(db.scalar("select nazev from karta"), thirty);
+}
+
 // Posted years are booked history: the grid shows them as posted and does not
 // let them be changed; the other years stay editable.
 TEST_F(CardWindowTest, PostedRowsAreShownAsPostedAndCannotBeChanged) {
