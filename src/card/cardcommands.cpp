@@ -101,8 +101,17 @@ void CardCommands::showCard(const QString& id)
     data_.card.open();
 }
 
-void CardCommands::newCard()
+bool CardCommands::mayDropChanges(bool unwrittenInput)
 {
+    if (!unwrittenInput && !data_.card.isModified() && !data_.rows.isModified())
+        return true;
+    return discard();
+}
+
+bool CardCommands::newCard(bool unwrittenInput)
+{
+    if (!mayDropChanges(unwrittenInput))
+        return false;
     Query& work = data_.work;
     work.close();
     work.executeText(QStringLiteral("insert into karta values ()"));
@@ -110,10 +119,13 @@ void CardCommands::newCard()
     const QString id = work.asString(QStringLiteral("pv"));
     work.close();
     showCard(id);
+    return true;
 }
 
-void CardCommands::cloneCard()
+bool CardCommands::cloneCard(bool unwrittenInput)
 {
+    if (!mayDropChanges(unwrittenInput))
+        return false;
     const QString shownId = data_.card.asString(QStringLiteral("id"));
     Query& work = data_.work;
     work.close();
@@ -130,6 +142,7 @@ void CardCommands::cloneCard()
                      id);
     work.executeText(QStringLiteral("drop table if exists _pkarta"));
     showCard(id);
+    return true;
 }
 
 void CardCommands::addRow()

@@ -39,15 +39,22 @@ public:
     // "Storno": true (end with result 2) when the user confirms.
     bool discard();
 
-    // "Nová karta": the window shows a new empty card.
-    void newCard();
+    // "Nová karta": the window shows a new empty card. Returns false when the
+    // user chose to keep the card shown (see mayDropChanges).
+    bool newCard(bool unwrittenInput = false);
     // "Klonovat záznam": the window shows a copy of the card as stored, without
     // its numbers, group, method and plan. Commits the open transaction.
-    void cloneCard();
+    // Returns false when the user chose to keep the card shown.
+    bool cloneCard(bool unwrittenInput = false);
     // "Přidat záznam": a first, blank depreciation row for a card without rows.
     void addRow();
 
 private:
+    // Both commands replace the card shown, and with it whatever of it is not
+    // stored yet: changes in the card or rows data set, or `unwrittenInput`
+    // still in the window's inputs. Such changes are dropped only when the user
+    // confirms as at "Storno"; without them nothing is asked.
+    bool mayDropChanges(bool unwrittenInput);
     void showCard(const QString& id);
     bool refuse(const QString& text);
     bool inventoryNumberTaken(const QString& number);

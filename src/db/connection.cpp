@@ -211,6 +211,12 @@ const QString kConnectionLostWithChangesText =
     QStringLiteral("Spojení s databází bylo přerušeno a rozpracované změny, které ještě nebyly uloženy, "
                    "databáze zahodila; nic z nich není uloženo.");
 
+const QString kTextTooLongText =
+    QStringLiteral("Text je delší, než pole v databázi dovoluje; nic nebylo uloženo. Zkraťte jej.");
+
+const QString kNumberOutOfRangeText =
+    QStringLiteral("Číslo je mimo rozsah, který pole v databázi dovoluje; nic nebylo uloženo.");
+
 QString describeServerError(unsigned int code, const QString& serverText)
 {
     QString czech;
@@ -235,10 +241,10 @@ QString describeServerError(unsigned int code, const QString& serverText)
                                "zahozeny. Zkuste akci provést znovu.");
         break;
     case ER_DATA_TOO_LONG:
-        czech = QStringLiteral("Text je delší, než pole v databázi dovoluje; nic nebylo uloženo. Zkraťte jej.");
+        czech = kTextTooLongText;
         break;
     case ER_WARN_DATA_OUT_OF_RANGE:
-        czech = QStringLiteral("Číslo je mimo rozsah, který pole v databázi dovoluje; nic nebylo uloženo.");
+        czech = kNumberOutOfRangeText;
         break;
     default:
         return serverText;
@@ -416,7 +422,8 @@ std::vector<FieldInfo> Connection::fieldsOf(const MYSQL_FIELD* fields, unsigned 
     for (unsigned int i = 0; i < count; ++i) {
         const MYSQL_FIELD& f = fields[i];
         const unsigned long numbers[] = {f.name_length, f.org_table_length, f.org_name_length,
-                                         static_cast<unsigned long>(f.type), f.flags, f.length};
+                                         static_cast<unsigned long>(f.type), f.flags, f.length,
+                                         f.decimals};
         metadata.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
         metadata.append(f.name, f.name_length);
         metadata.append(f.org_table, f.org_table_length);
@@ -445,6 +452,13 @@ std::vector<FieldInfo> Connection::fieldsOf(const MYSQL_FIELD* fields, unsigned 
         info.notNull = (f.flags & NOT_NULL_FLAG) != 0;
         // cp1250 has one byte a character, so the length in bytes is the length in characters.
         info.maxLength = info.type == FieldType::Text ? int(f.length) : 0;
+        if (f.type == MYSQL_TYPE_NEWDECIMAL) {
+            // The display length counts the decimal point and, when signed, the sign.
+            const int digits =
+                int(f.length) - (f.decimals > 0 ? 1 : 0) - ((f.flags & UNSIGNED_FLAG) ? 0 : 1);
+            info.decimals = int(f.decimals);
+            info.integerDigits = std::max(0, digits - info.decimals);
+        }
         infos.push_back(info);
     }
     constexpr size_t kCachedResults = 8;

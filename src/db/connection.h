@@ -35,6 +35,10 @@ struct FieldInfo {
     bool autoIncrement = false;
     bool notNull = false;
     int maxLength = 0;     // characters for text columns, 0 when unknown
+    // Fixed-point decimal columns: the digits before and after the point
+    // (10 and 2 for decimal(12,2)); 0 and 0 for every other column.
+    int integerDigits = 0;
+    int decimals = 0;
 };
 
 // The rows of one result, converted to Qt types at once: integers as qlonglong,
@@ -127,6 +131,11 @@ extern const QString kTransactionLostText;
 // The error when the connection is lost while a transaction is open: the
 // server has dropped everything the transaction did, not just the statement.
 extern const QString kConnectionLostWithChangesText;
+
+// The Czech sentences for a value the column cannot hold, whether the server
+// refused it or it was seen before anything was sent.
+extern const QString kTextTooLongText;
+extern const QString kNumberOutOfRangeText;
 
 // The message shown for a server error: for a lost connection, a lock wait
 // time-out, a deadlock and a value too long or out of range a Czech sentence

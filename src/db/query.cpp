@@ -23,6 +23,27 @@ bool isNumeric(FieldType type)
     return type == FieldType::Integer || type == FieldType::Float;
 }
 
+// Whether `value` rounds to a number that a decimal column with these digits
+// holds. The server reads the shortest decimal text the value is written as and
+// rounds it half away from zero, so the same text is examined here.
+bool fitsDecimal(double value, int integerDigits, int decimals)
+{
+    const QString text = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? text : text.left(point);
+    const QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    while (whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    qsizetype wholeDigits = whole.size();
+    if (fraction.size() > decimals && fraction.at(decimals) >= QLatin1Char('5')) {
+        // Rounding up carries into a new leading digit only when every kept digit is 9.
+        const QString kept = whole + fraction.left(decimals);
+        if (kept.count(QLatin1Char('9')) == kept.size())
+            ++wholeDigits;
+    }
+    return wholeDigits <= integerDigits;
+}
+
 } // namespace
 
 Query::Query(Connection& connection, QObject* parent) : QObject(parent), connection_(connection) {}
@@ -463,7 +484,44 @@ void Query::append()
 
 bool Query::isModified() const
 {
-    return appending_ || std::find(modified_.begin(), modified_.end(), true) != modified_.end();
+    if (appending_)
+        return true;
+    if (!editing_)
+        return false;
+    const int stored = order_[current_];
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (modified_[i] && editBuffer_[i] != cell(stored, i))
+            return true;
+    }
+    return false;
+}
+
+QString Query::refusal(const QString& name, const QVariant& value) const
+{
+    const FieldInfo& f = fields_[requireField(name)];
+    QVariant typed;
+    try {
+        typed = normalized(value, f);
+    } catch (const DbError& e) {
+        return e.message();
+    }
+    if (typed.isNull())
+        return {};
+    if (f.type == FieldType::Text) {
+        QByteArray bytes;
+        try {
+            bytes = encodeForServer(typed.toString());
+        } catch (const DbError& e) {
+            return e.message();
+        }
+        // One byte a character in cp1250: the column's length counts these bytes.
+        if (f.maxLength > 0 && bytes.size() > f.maxLength)
+            return kTextTooLongText;
+    } else if (f.type == FieldType::Float && (f.integerDigits > 0 || f.decimals > 0)) {
+        if (!fitsDecimal(typed.toDouble(), f.integerDigits, f.decimals))
+            return kNumberOutOfRangeText;
+    }
+    return {};
 }
 
 QString Query::tableOfField(int index) const

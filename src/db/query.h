@@ -101,7 +101,15 @@ public:
     void cancel();
     bool isEditing() const { return editing_; }
     bool isAppending() const { return appending_; }
+    // Whether post() would change anything: a row being appended, or a field
+    // set to a value other than the one it holds. Being in edit mode is not
+    // enough, nor is setting a field to its own value.
     bool isModified() const;
+    // Why the server would refuse `value` in the field (a text longer than its
+    // column or with a character cp1250 lacks, a number past the digits of a
+    // decimal column, a value the field cannot take), worded as the refused
+    // write would report it; empty when the value fits. Sends nothing.
+    QString refusal(const QString& name, const QVariant& value) const;
     // Deletes the current row from its table and from the data set; the row
     // after it becomes current, or the one before it when it was the last.
     void deleteRow();

@@ -39,6 +39,17 @@ void QueryTableModel::setAppendAllowed(bool allowed) {
     resetFromQuery();
 }
 
+void QueryTableModel::setLockedRows(RowTest isLocked, QString reason, QVariant background) {
+    isLocked_ = std::move(isLocked);
+    lockedReason_ = std::move(reason);
+    lockedBackground_ = std::move(background);
+    resetFromQuery();
+}
+
+bool QueryTableModel::isLocked(int row) const {
+    return isLocked_ && row >= 0 && row < query_.rowCount() && isLocked_(query_, row);
+}
+
 int QueryTableModel::appendRow() const {
     // While a row is being appended it is itself the last row; the blank row
     // comes back once it is written or dropped.
@@ -113,6 +124,10 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const {
         return field < 0 ? QString() : query_.displayText(row, field, dateFormat_.pattern());
     case Qt::ForegroundRole:
         return rowColour_ ? rowColour_(query_, row) : QVariant();
+    case Qt::BackgroundRole:
+        return isLocked(row) ? lockedBackground_ : QVariant();
+    case Qt::ToolTipRole:
+        return isLocked(row) ? QVariant(lockedReason_) : QVariant();
     default:
         return QVariant();
     }
@@ -137,7 +152,7 @@ Qt::ItemFlags QueryTableModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (editable_ && fieldIndexes_[size_t(index.column())] >= 0)
+    if (editable_ && fieldIndexes_[size_t(index.column())] >= 0 && !isLocked(index.row()))
         result |= Qt::ItemIsEditable;
     return result;
 }
@@ -170,7 +185,7 @@ bool QueryTableModel::setData(const QModelIndex& index, const QVariant& value, i
     if (field < 0)
         return false;
     const int row = index.row();
-    if (row == appendRow() && value.toString().trimmed().isEmpty())
+    if (isLocked(row) || (row == appendRow() && value.toString().trimmed().isEmpty()))
         return false;
     return runCommand(messages_, [&] {
         if (row == appendRow()) {

@@ -24,10 +24,10 @@ struct QueryColumn {
 // (sort applied), one column per QueryColumn. Values show as the data set
 // displays them, dates in the program's short date format.
 //
-// With editing on, cells are edited in place through Query::setValue, and one
-// blank row after the last one appends a new row when something is typed into
-// it. An edited row is written when the grid leaves it (goToRow) - a failed
-// write keeps the row and its typed values for correction.
+// With editing on, cells are edited in place through Query::setValue (except
+// in locked rows), and one blank row after the last one appends a new row when
+// something is typed into it. An edited row is written when the grid leaves it
+// (goToRow) - a failed write keeps the row and its typed values for correction.
 //
 // Failures of editing go to the error box of the given MessageService, since a
 // grid's editor cannot carry an exception to a command handler.
@@ -50,6 +50,12 @@ class QueryTableModel : public QAbstractTableModel {
     // QVariant for the grid's own colour.
     using RowColour = std::function<QVariant(const Query& query, int row)>;
     void setRowColour(RowColour colour) { rowColour_ = std::move(colour); }
+    // Rows an editable grid shows but does not let the user change (e.g. posted
+    // depreciation): `isLocked` picks them; they show `reason` as their tooltip
+    // and `background` (e.g. a QColor in a QVariant) behind their cells.
+    using RowTest = std::function<bool(const Query& query, int row)>;
+    void setLockedRows(RowTest isLocked, QString reason, QVariant background);
+    bool isLocked(int row) const;
 
     // The blank row for appending, or -1 when there is none.
     int appendRow() const;
@@ -90,6 +96,9 @@ class QueryTableModel : public QAbstractTableModel {
     bool editable_ = false;
     bool appendAllowed_ = true;
     RowColour rowColour_;
+    RowTest isLocked_;
+    QString lockedReason_;
+    QVariant lockedBackground_;
     int rows_ = 0; // what the attached views were last told
 };
 

@@ -2,9 +2,10 @@
 
 #include "register/commandguard.h"
 
+#include <cmath>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <cmath>
 
 namespace kelvo {
 
@@ -12,8 +13,11 @@ CardInputs::CardInputs(Query& card, Query& groups, const DateFormat& dateFormat,
                        MessageService& messages, QObject* parent)
     : QObject(parent), card_(card), groups_(groups), dateFormat_(dateFormat), messages_(messages) {
     // Reopening the card drops whatever was typed; a change of the row itself
-    // (a write, a post by a command) keeps what the user is still typing.
+    // (a write, a post by a command) keeps what the user is still typing. The
+    // data set signals its new rows before it makes one of them current, so
+    // the inputs are loaded again once a row is current.
     connect(&card_, &Query::reset, this, [this] { load(false); });
+    connect(&card_, &Query::currentChanged, this, [this] { load(false); });
     connect(&card_, &Query::rowChanged, this, [this] { load(true); });
     connect(&groups_, &Query::reset, this, &CardInputs::loadGroups);
 }
@@ -22,8 +26,11 @@ void CardInputs::bind(QLineEdit* edit, const QString& field, InputKind kind) {
     bindings_.push_back({edit, field, kind});
     const size_t index = bindings_.size() - 1;
     connect(edit, &QLineEdit::editingFinished, this, [this, index] {
-        if (!busy_)
-            runCommand(messages_, [this, index] { write(bindings_[index], true); });
+        if (busy_)
+            return;
+        // The focus has already moved on when the input finishes.
+        const bool report = !commandWidgets_.contains(QApplication::focusWidget());
+        runCommand(messages_, [this, index, report] { write(bindings_[index], report); });
     });
 }
 
@@ -140,6 +147,8 @@ CardInputs::WriteResult CardInputs::write(const Binding& binding, bool report) {
         break;
     }
     }
+    if (refusal.isEmpty())
+        refusal = card_.refusal(binding.field, value);
     if (!refusal.isEmpty()) {
         if (report) {
             // The box takes the focus, which would finish the edit once more.
@@ -155,6 +164,21 @@ CardInputs::WriteResult CardInputs::write(const Binding& binding, bool report) {
     if (field >= 0 && card_.currentRow() >= 0)
         edit->setText(card_.displayText(card_.currentRow(), field, dateFormat_.pattern()));
     return WriteResult::Written;
+}
+
+bool CardInputs::hasUnwrittenInput() const {
+    const int row = card_.currentRow();
+    for (const Binding& binding : bindings_) {
+        if (!binding.edit->isModified())
+            continue;
+        const int field = card_.fieldIndex(binding.field);
+        const QString shown = field >= 0 && row >= 0
+                                  ? card_.displayText(row, field, dateFormat_.pattern())
+                                  : QString();
+        if (binding.edit->text() != shown)
+            return true;
+    }
+    return false;
 }
 
 bool CardInputs::writePending(const QLineEdit* unchecked) {

@@ -4,11 +4,13 @@
 #include "core/messageservice.h"
 #include "db/query.h"
 
+#include <QList>
 #include <QObject>
 #include <vector>
 
 class QComboBox;
 class QLineEdit;
+class QWidget;
 
 namespace kelvo {
 
@@ -21,8 +23,10 @@ enum class InputKind { Text, Date, Number };
 // starts editing. A text edit writes when the user leaves it, or when a command
 // asks for the pending input first; a combo box writes when an entry is chosen.
 //
-// A date or number input whose text cannot be read is reported and not
-// written, so that a typing error never replaces the stored value unnoticed.
+// A date or number input whose text cannot be read, and any value the
+// database would refuse (a number past its column's digits, a text the column
+// cannot hold), is reported and not written, so that a typing error never
+// replaces the stored value unnoticed nor fails the cycle's write later.
 class CardInputs final : public QObject {
     Q_OBJECT
   public:
@@ -36,10 +40,19 @@ class CardInputs final : public QObject {
     // the card's value, whenever set or chosen, makes that group current.
     void bindGroup(QComboBox* combo);
 
+    // Widgets whose commands take care of pending input themselves (they write
+    // it and report a refusal, or ask before dropping it). When the focus leaves
+    // an input for one of them, a refused value is not reported there and
+    // then, so that the command's box is the only one.
+    void setCommandWidgets(QList<const QWidget*> widgets) { commandWidgets_ = std::move(widgets); }
+
     // Writes every text edit typed into and not written yet. Returns false when
     // one of them was refused (and reported). `unchecked`, when given, is left
     // to the caller: it is neither written nor reported when it cannot be read.
     bool writePending(const QLineEdit* unchecked = nullptr);
+    // Whether an input holds typed text that differs from the card's value and
+    // has not been written to the card yet.
+    bool hasUnwrittenInput() const;
     // Shows the card's values afresh, dropping what was typed.
     void reload() { load(false); }
 
@@ -68,6 +81,7 @@ class CardInputs final : public QObject {
     const DateFormat& dateFormat_;
     MessageService& messages_;
     std::vector<Binding> bindings_;
+    QList<const QWidget*> commandWidgets_;
     QComboBox* method_ = nullptr;
     QComboBox* group_ = nullptr;
     bool busy_ = false; // a write or load is under way: ignore the signals it causes

@@ -5,6 +5,7 @@
 #include "ui/cardinputs.h"
 
 #include <QAction>
+#include <QColor>
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
@@ -70,6 +71,11 @@ QLabel* addLabel(QWidget* panel, const QString& text, int x, int y, int width, i
 
 } // namespace
 
+bool CardRowsGrid::hasChangedEditor() const {
+    const auto* editor = qobject_cast<const QLineEdit*>(indexWidget(currentIndex()));
+    return editor && editor->text() != currentIndex().data(Qt::EditRole).toString();
+}
+
 void CardRowsGrid::commitOpenEditor() {
     if (QWidget* editor = indexWidget(currentIndex())) {
         commitData(editor);
@@ -120,6 +126,10 @@ Tfkarta::Tfkarta(CardWindowServices services, QWidget* parent)
         if (input != suiDBGrid1 && !qobject_cast<QPushButton*>(input))
             input->installEventFilter(this);
     }
+    // These commands write the pending input and report what they refuse, or
+    // ask before dropping it; an input left for one of them does not report a
+    // refusal itself. "Tisk karty" neither writes nor drops it.
+    inputs_->setCommandWidgets({suiButton1, suiButton2, suiButton4, suiButton5, suiButton6});
 }
 
 Tfkarta::~Tfkarta() = default;
@@ -217,6 +227,13 @@ void Tfkarta::buildRowsGrid(QWidget* panel) {
     // Rows belong to their card; a blank row typed in here would be stored
     // without one, so rows come only from the commands.
     rowsModel_->setAppendAllowed(false);
+    // A posted year is booked history: it is shown, never changed in place.
+    rowsModel_->setLockedRows(
+        [](const Query& rows, int row) {
+            return rows.valueAt(row, rows.fieldIndex(QStringLiteral("odepsano"))).toString() ==
+                   QLatin1String("A");
+        },
+        QStringLiteral("Odpis zaúčtován – řádek nelze měnit"), QColor(0xe4, 0xe4, 0xe4));
 
     suiDBGrid1 = new CardRowsGrid(panel);
     suiDBGrid1->setObjectName(QStringLiteral("suiDBGrid1"));
@@ -311,6 +328,10 @@ void Tfkarta::syncPlanButton() {
     suiButton6->setEnabled(commands_.planButtonEnabled());
 }
 
+bool Tfkarta::hasUnwrittenInput() const {
+    return inputs_->hasUnwrittenInput() || suiDBGrid1->hasChangedEditor();
+}
+
 // --- Window events.
 
 void Tfkarta::showEvent(QShowEvent* event) {
@@ -378,13 +399,13 @@ void Tfkarta::suiButton3Click() {
 }
 
 void Tfkarta::suiButton4Click() {
-    commands_.newCard();
-    syncPlanButton();
+    if (commands_.newCard(hasUnwrittenInput()))
+        syncPlanButton();
 }
 
 void Tfkarta::suiButton5Click() {
-    commands_.cloneCard();
-    syncPlanButton();
+    if (commands_.cloneCard(hasUnwrittenInput()))
+        syncPlanButton();
 }
 
 void Tfkarta::suiButton6Click() {

@@ -42,6 +42,8 @@ class CardRowsGrid final : public QTableView {
   public:
     using QTableView::QTableView;
     void commitOpenEditor();
+    // Whether a cell editor is open with text other than the cell's value.
+    bool hasChangedEditor() const;
 };
 
 // "Karta položky": one asset card with its inputs and the grid of its
@@ -130,6 +132,8 @@ class Tfkarta final : public QDialog {
                            void (Tfkarta::*handler)());
     void followRowsRow(int row);
     void syncPlanButton();
+    // Typed into an input or a grid cell and not yet written to a data set.
+    bool hasUnwrittenInput() const;
 
     CardWindowServices services_;
     CardCommands commands_;

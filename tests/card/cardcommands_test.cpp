@@ -4,6 +4,7 @@
 #include "support/testdatabase.h"
 
 #include <QFile>
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -114,8 +115,10 @@ TEST_F(CardCommandsTest, AddedRowOnceThenRefused)
 TEST_F(CardCommandsTest, NewCardsBelongToTheCycleTransaction)
 {
     card.setString("nazev", "neuloženo");
-    commands.newCard();
-    commands.newCard();
+    EXPECT_TRUE(commands.newCard());  // "zahodit" answers the question about the name
+    EXPECT_EQ(messages.texts(), QStringList{"Opravdu zahodit všechny změny?"});
+    EXPECT_TRUE(commands.newCard());
+    EXPECT_EQ(messages.shown.size(), 1u);  // the new card has nothing to lose
     EXPECT_TRUE(commands.planButtonEnabled());
     EXPECT_FALSE(card.isEditing());
     EXPECT_EQ(card.asString("vyrazen"), "N");
@@ -130,7 +133,8 @@ TEST_F(CardCommandsTest, CloneCopiesTheStoredCardClearsItsPlanAndCommits)
     card.setString("nazev", "Uloženo");
     card.post();
     card.setString("nazev", "Jen napsáno");
-    commands.cloneCard();
+    EXPECT_TRUE(commands.cloneCard());  // after "zahodit"
+    EXPECT_EQ(messages.texts(), QStringList{"Opravdu zahodit všechny změny?"});
     const QString first = card.asString("id");
     EXPECT_NE(first, "1");
     EXPECT_EQ(card.asString("nazev"), "Uloženo");
@@ -147,7 +151,8 @@ TEST_F(CardCommandsTest, CloneCopiesTheStoredCardClearsItsPlanAndCommits)
     // A second clone copies the card shown, the first clone.
     card.setString("misto", "Sklad");
     card.post();
-    commands.cloneCard();
+    EXPECT_TRUE(commands.cloneCard());
+    EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(card.asString("misto"), "Sklad");
     EXPECT_NE(card.asString("id"), first);
 
@@ -220,4 +225,74 @@ TEST_F(CardCommandsTest, SaveWritesTheRowEditThenLooksUpTheInventoryNumberOnce) 
             {"update odpisy set korun_o=999 where id=1",
              "select id, pora_cislo, nazev from karta where cislokarty=\"INV-\\\"7\" and id<>1 "
              "order by id limit 1"}));
+}
+
+// "Nová karta" and "Klonovat záznam" send the same statements as ever when the
+// card shown has nothing unsaved (edit mode alone, or a field set to its own
+// value, is nothing); with unsaved changes they ask first, and "zpět" sends
+// nothing and keeps the card with its changes.
+TEST_F(CardCommandsTest, NewCardAndCloneAskOnlyForUnsavedChangesAndKeepTheirStatements)
+{
+    const QString cloneAssignments =
+        "update karta set pora_cislo=\"\",cislokarty=\"\",sk_odpisu=\"\",zp_odpisu=\"\",skupina=\"0\","
+        "prvnirok=\"0\",dalsi=\"0\",rokyodpisu=\"0\",zvyseny_vstup=\"0\" where id=";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool unwrittenInput;
+        bool asks;
+    } changes[] = {
+        {"edit mode only", [] {}, false, false},
+        {"a field set to its own value", [this] { card.setString("nazev", "Vrtačka"); }, false,
+         false},
+        {"a field changed", [this] { card.setString("nazev", "Soustruh"); }, false, true},
+        {"a row edit not written", [this] { rows.setFloat("korun_o", 5); }, false, true},
+        {"input the window has not written", [] {}, true, true},
+    };
+    for (const auto& c : changes) {
+        for (const bool clone : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (clone ? ", clone" : ", new card"));
+            card.close();
+            card.setText("select * from karta where id=\n1");
+            card.open();
+            card.edit();
+            rows.setText("select * from odpisy where id_karta = 1\norder by rok");
+            rows.open();
+            c.change();
+            const QString name = card.asString("nazev");
+            const double amount = rows.asFloat("korun_o");
+            messages.shown.clear();
+            StatementLog log(connection);
+            auto run = [&] {
+                return clone ? commands.cloneCard(c.unwrittenInput) : commands.newCard(c.unwrittenInput);
+            };
+            if (c.asks) {
+                messages.answer(2);  // "zpět"
+                EXPECT_FALSE(run());
+                EXPECT_EQ(log.statements, QStringList());
+                EXPECT_EQ(card.asString("id"), "1");
+                EXPECT_EQ(card.asString("nazev"), name);
+                EXPECT_EQ(rows.asFloat("korun_o"), amount);
+                messages.answer(1);  // "zahodit"
+            }
+            EXPECT_TRUE(run());
+            EXPECT_EQ(messages.shown.size(), c.asks ? 2u : 0u);
+            const QString id = card.asString("id");
+            const QStringList expected =
+                clone ? QStringList{"drop table if exists _pkarta",
+                                    "create table _pkarta select * from karta where id=1",
+                                    "update _pkarta set id=0",
+                                    "insert into karta select * from _pkarta",
+                                    "select last_insert_id() as pv",
+                                    cloneAssignments + id,
+                                    "drop table if exists _pkarta",
+                                    "select * from odpisy where id_karta=" + id,
+                                    "select * from karta where id=" + id}
+                      : QStringList{"insert into karta values ()", "select last_insert_id() as pv",
+                                    "select * from odpisy where id_karta=" + id,
+                                    "select * from karta where id=" + id};
+            EXPECT_EQ(log.statements, expected);
+            EXPECT_EQ(db.scalar("select nazev from karta where id=1"), "Vrtačka");
+        }
+    }
 }

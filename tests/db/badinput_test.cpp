@@ -49,6 +49,9 @@ TEST_F(BadInputTest, EveryTextColumnTakesItsLengthAndRefusesOneMore) {
         SCOPED_TRACE(f.name.toStdString());
         ASSERT_GT(f.maxLength, 0);
         const QString fits(f.maxLength, QChar(u'Ž'));
+        // What the server will refuse is known before anything is sent.
+        EXPECT_EQ(card.refusal(f.name, fits), QString());
+        EXPECT_EQ(card.refusal(f.name, fits + QLatin1Char('x')), kTextTooLongText);
         EXPECT_EQ(post(f.name, fits), QString());
         EXPECT_EQ(stored(f.name), fits);
 
@@ -83,8 +86,10 @@ TEST_F(BadInputTest, QuotesBackslashesWildcardsJunkAndSqlAreStoredAsTyped) {
     EXPECT_EQ(db.scalar("select count(*) from karta"), "1");
 
     // A character cp1250 cannot carry is refused before anything is sent.
+    const QString refusal = card.refusal("poznamka", QStringLiteral("šipka → 日本"));
     const QString error = post("poznamka", QStringLiteral("šipka → 日本"));
     EXPECT_TRUE(error.startsWith("Text obsahuje znak „→“")) << error.toStdString();
+    EXPECT_EQ(refusal, error);
     EXPECT_EQ(stored("poznamka"), texts[6]);
 }
 
@@ -99,6 +104,12 @@ TEST_F(BadInputTest, PricesPastTheColumnOrNotNumbersAreRefused) {
         QString error;  // the message's beginning
     } cases[] = {
         {QStringLiteral("9999999999.99"), QStringLiteral("9999999999.99"), {}},
+        {QStringLiteral("9999999999.994"), QStringLiteral("9999999999.99"), {}},
+        {QStringLiteral("-9999999999.994"), QStringLiteral("-9999999999.99"), {}},
+        {QStringLiteral("0.005"), QStringLiteral("0.01"), {}},
+        {QStringLiteral("9999999999.995"), {}, outOfRange},
+        {QVariant(-9999999999.995), {}, outOfRange},
+        {QStringLiteral("99999999999"), {}, outOfRange},
         {QStringLiteral("-0"), QStringLiteral("0.00"), {}},
         {QVariant(-0.0), QStringLiteral("0.00"), {}},
         {QStringLiteral("1e308"), {}, outOfRange},
@@ -117,12 +128,15 @@ TEST_F(BadInputTest, PricesPastTheColumnOrNotNumbersAreRefused) {
         connection.execute("update karta set cena=500 where id=1");
         card.close();
         card.open();
+        const QString refusal = card.refusal("cena", c.typed);
         const QString error = post("cena", c.typed);
         if (c.error.isEmpty()) {
             EXPECT_EQ(error, QString());
+            EXPECT_EQ(refusal, QString());
             EXPECT_EQ(stored("cena"), c.stored);
         } else {
             EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
+            EXPECT_TRUE(refusal.startsWith(c.error)) << refusal.toStdString();
             EXPECT_EQ(stored("cena"), "500.00");
         }
     }

@@ -152,4 +152,35 @@ TEST_F(QueryTableModelTest, DeleteActsAtOnceWithoutAsking) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// Locked rows show their reason and background and take no value; the others,
+// the blank row included, stay editable.
+TEST_F(QueryTableModelTest, LockedRowsAreShownAsSuchAndTakeNoValue) {
+    model.setLockedRows(
+        [](const Query& q, int row) {
+            return q.valueAt(row, q.fieldIndex("skupina")).toInt() == 1;
+        },
+        QStringLiteral("Zamčeno"), QStringLiteral("#e4e4e4"));
+    for (int column = 0; column < 3; ++column) {
+        EXPECT_FALSE(model.flags(model.index(0, column)).testFlag(Qt::ItemIsEditable));
+        EXPECT_TRUE(model.flags(model.index(1, column)).testFlag(Qt::ItemIsEditable));
+        EXPECT_TRUE(model.flags(model.index(2, column)).testFlag(Qt::ItemIsEditable));
+    }
+    EXPECT_EQ(model.index(0, 2).data(Qt::ToolTipRole).toString(), "Zamčeno");
+    EXPECT_EQ(model.index(0, 2).data(Qt::BackgroundRole).toString(), "#e4e4e4");
+    for (int row : {1, 2}) {
+        EXPECT_FALSE(model.index(row, 2).data(Qt::ToolTipRole).isValid());
+        EXPECT_FALSE(model.index(row, 2).data(Qt::BackgroundRole).isValid());
+    }
+
+    StatementLog log(connection);
+    EXPECT_FALSE(type(0, 1, "99"));
+    EXPECT_FALSE(query.isEditing());
+    EXPECT_EQ(shown(0, 1), "20");
+    EXPECT_TRUE(type(1, 1, "30"));
+    EXPECT_TRUE(model.goToRow(0));
+    EXPECT_EQ(log.statements.size(), 1);
+    EXPECT_EQ(db.column("select cast(prvnirok as char) from def_odpisr order by skupina"),
+              QStringList({"20.0000", "30.0000"}));
+}
+
 } // namespace

@@ -2,7 +2,10 @@
 // cycle starts from the main window's menu, the card window is shown modally,
 // and the script below types, chooses and presses while it is up.
 
+#include "support/qtprinters.h"
 #include "support/windowdriver.h"
+
+#include <QColor>
 
 using namespace kelvo;
 
@@ -11,6 +14,13 @@ namespace {
 class CardWindowTest : public ::testing::Test, public test::WindowDriver {
   protected:
     CardWindowTest() : WindowDriver("cardwin") {}
+
+    // Types into an input that has the focus, as a user does before leaving it.
+    void typeFocused(QLineEdit* edit, const QString& text) {
+        QApplication::setActiveWindow(card);
+        edit->setFocus();
+        type(edit, text);
+    }
 };
 
 TEST_F(CardWindowTest, NewCardTypedAndPlannedIsSavedWithItsRows) {
@@ -371,6 +381,256 @@ TEST_F(CardWindowTest, InventoryNumberAnotherCardHasIsRefusedAndThatCardNamed) {
     EXPECT_EQ(
         db.column("select concat_ws('|', pora_cislo, cislokarty) from karta order by pora_cislo"),
         QStringList({"1|INV-1", "2|INV-5", "3|SPOL-3", "4|SPOL", "8|INV-6"}));
+}
+
+// "Nová karta" and "Klonovat záznam" replace the card shown: what of it is not
+// stored yet is dropped only after the question "Storno" asks, and "zpět"
+// leaves everything as it was without a statement. Being in edit mode, or a
+// value set to what it was, is no change.
+TEST_F(CardWindowTest, NewCardAndCloneAskBeforeDroppingWhatIsNotStored) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, false},
+        {"the name typed as it was", [this] { type(card->suiDBEdit2, "Vrtačka"); }, false},
+        {"the group chosen as it was", [this] { choose(card->suiDBLookupComboBox1, "2"); }, false},
+        {"a name typed, the input not left", [this] { type(card->suiDBEdit2, "Soustruh"); }, true},
+        {"a name written into the card",
+         [this] {
+             typeFocused(card->suiDBEdit2, "Soustruh");
+             QTest::keyClick(card->suiDBEdit2, Qt::Key_Return);
+         },
+         true},
+        {"another method chosen", [this] { choose(card->suiDBComboBox2, "zrychleně"); }, true},
+        {"a price typed that cannot be read", [this] { type(card->suiDBEdit8, "12a"); }, true},
+        {"a cell of the rows grid typed into", [this] { typeIntoGrid(0, "korun_o", "2500"); },
+         true},
+    };
+    const qint64 id = insertCard("pora_cislo, cislokarty, nazev, sk_odpisu, zp_odpisu",
+                                 "'1', 'I1', 'Vrtačka', '2', 'rovnoměrně'");
+    db.admin().execute(
+        QStringLiteral("insert into odpisy (id_karta, rok, korun_o) values (%1, '2014', 1000)")
+            .arg(id));
+    for (const Case& c : cases) {
+        for (QPushButton* Tfkarta::*button : {&Tfkarta::suiButton4, &Tfkarta::suiButton5}) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (button == &Tfkarta::suiButton4 ? ", Nová karta" : ", Klonovat záznam"));
+            messages.shown.clear();
+            whileCardShown("Opravakarty1", [&] {
+                c.change();
+                const QString name = card->suiDBEdit2->text();
+                const QString price = card->suiDBEdit8->text();
+                if (c.asks) {
+                    test::StatementLog log(*connection);
+                    messages.answer(2); // "zpět"
+                    press(card->*button);
+                    EXPECT_EQ(log.statements, QStringList());
+                    EXPECT_EQ(card->ZQuery1.asInteger("id"), id);
+                    EXPECT_EQ(card->suiDBEdit2->text(), name);
+                    EXPECT_EQ(card->suiDBEdit8->text(), price);
+                    EXPECT_EQ(card->rowsModel()->rowCount(), 1);
+                    ASSERT_EQ(messages.shown.size(), 1u);
+                    EXPECT_EQ(messages.shown[0].text, "Opravdu zahodit všechny změny?");
+                    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Question);
+                    EXPECT_EQ(messages.shown[0].buttons, QStringList({"zahodit", "zpět"}));
+                    messages.answer(1); // "zahodit"
+                }
+                press(card->*button);
+                EXPECT_NE(card->ZQuery1.asInteger("id"), id);
+                EXPECT_EQ(card->rowsModel()->rowCount(), 0);
+                EXPECT_EQ(messages.shown.size(), c.asks ? 2u : 0u);
+            });
+            // The cancelled cycle removes the cards left without a sequence
+            // number; this only makes sure that no case sees another's card.
+            db.admin().execute(QStringLiteral("delete from karta where id<>%1").arg(id));
+        }
+    }
+    EXPECT_EQ(db.scalar("select concat_ws('|', nazev, zp_odpisu) from karta"),
+              "Vrtačka|rovnoměrně");
+    EXPECT_EQ(db.scalar("select korun_o from odpisy"), "1000");
+}
+
+// The clone shows the values it copied as soon as it is shown, not only after
+// something is typed; a new card shows its defaults.
+TEST_F(CardWindowTest, CloneShowsTheCopiedValuesAtOnce) {
+    insertCard("pora_cislo, cislokarty, nazev, dodavatel, cena, koruny, datum_za, do_pouziti, "
+               "misto, poznamka, sk_odpisu, zp_odpisu, skupina",
+               "'1', 'I1', 'Vrtačka', 'Stroje s.r.o.', 12500.5, 300, '2020-01-05', "
+               "'2020-02-01', 'Dílna', 'Na stole', '2', 'rovnoměrně', 2");
+    whileCardShown("Opravakarty1", [&] {
+        press(card->suiButton5);
+        EXPECT_EQ(messages.errors, QStringList());
+        const struct {
+            QLineEdit* edit;
+            const char* shown;
+        } inputs[] = {
+            {card->suiDBEdit1, ""},          {card->suiDBEdit3, ""},
+            {card->suiDBEdit2, "Vrtačka"},   {card->suiDBEdit4, "Stroje s.r.o."},
+            {card->suiDBEdit8, "12 500,50"}, {card->suiDBEdit7, "300"},
+            {card->suiDBEdit9, "5.1.2020"},  {card->suiDBEdit11, "1.2.2020"},
+            {card->suiDBEdit15, "Dílna"},    {card->suiDBEdit14, "Na stole"},
+            {card->suiDBEdit12, ""},
+        };
+        for (const auto& input : inputs)
+            EXPECT_EQ(input.edit->text(), QString::fromUtf8(input.shown))
+                << qPrintable(input.edit->objectName());
+        EXPECT_EQ(card->suiDBComboBox2->currentIndex(), -1);
+        EXPECT_EQ(card->suiDBLookupComboBox1->currentIndex(), -1);
+        EXPECT_TRUE(card->suiButton6->isEnabled());
+
+        press(card->suiButton4);
+        EXPECT_EQ(card->suiDBEdit2->text(), "");
+        EXPECT_EQ(card->suiDBEdit8->text(), "0,00");
+    });
+}
+
+// A value the database would refuse is refused while the window is open: when
+// its input is left and by every command that writes pending input, with the
+// data layer's message. The window keeps what was typed; the card keeps its
+// value. A text fits as long as the column counts it in cp1250.
+TEST_F(CardWindowTest, ValuesTheDatabaseRefusesAreRefusedInTheOpenWindow) {
+    const qint64 id =
+        insertCard("pora_cislo, cislokarty, nazev, cena, koruny", "'1', 'I1', 'Vrtačka', 500, 20");
+    db.admin().execute(
+        QStringLiteral("insert into odpisy (id_karta, rok, korun_o) values (%1, '2014', 100)")
+            .arg(id));
+    const QString noCp1250 = QStringLiteral(
+        "Text obsahuje znak „→“ (U+2192), který databáze v kódování cp1250 nedokáže uložit.");
+    const struct {
+        QLineEdit* Tfkarta::*edit;
+        const char* field;
+        const char* typed;
+        QString message;
+    } values[] = {
+        {&Tfkarta::suiDBEdit8, "cena", "12 345 678 901", kNumberOutOfRangeText},
+        {&Tfkarta::suiDBEdit8, "cena", "9999999999,995", kNumberOutOfRangeText},
+        {&Tfkarta::suiDBEdit7, "koruny", "-10000000000", kNumberOutOfRangeText},
+        {&Tfkarta::suiDBEdit2, "nazev", "Vrtačka → vlevo", noCp1250},
+    };
+    const struct {
+        const char* how;
+        std::function<void(QLineEdit*)> leave;
+    } ways[] = {
+        {"Enter", [](QLineEdit* edit) { QTest::keyClick(edit, Qt::Key_Return); }},
+        {"Uložit", [this](QLineEdit*) { press(card->suiButton1); }},
+        {"Generace vět odpisů", [this](QLineEdit*) { press(card->suiButton6); }},
+        {"Posunout odpis", [this](QLineEdit*) { card->Posunodpisu1->trigger(); }},
+    };
+    for (const auto& value : values) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(value.typed) + ", " + way.how);
+            messages.shown.clear();
+            test::StatementLog log(*connection);
+            whileCardShown("Opravakarty1", [&] {
+                log.statements.clear();
+                QLineEdit* edit = card->*value.edit;
+                const QVariant before = card->ZQuery1.value(value.field);
+                typeFocused(edit, QString::fromUtf8(value.typed));
+                way.leave(edit);
+                EXPECT_TRUE(card->isVisible());
+                ASSERT_EQ(messages.texts(), QStringList{value.message});
+                EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
+                EXPECT_EQ(edit->text(), QString::fromUtf8(value.typed));
+                EXPECT_EQ(card->ZQuery1.value(value.field), before);
+                EXPECT_EQ(log.statements, QStringList());
+            });
+        }
+    }
+    EXPECT_EQ(db.scalar("select concat_ws('|', nazev, cena, koruny) from karta"),
+              "Vrtačka|500.00|20.00");
+    EXPECT_EQ(db.scalar("select korun_o from odpisy"), "100");
+
+    // Thirty letters of two bytes each in UTF-8 are thirty in cp1250: they fit.
+    messages.shown.clear();
+    const QString thirty(30, QChar(u'Ž'));
+    whileCardShown("Opravakarty1", [&] {
+        typeFocused(card->suiDBEdit2, thirty + QStringLiteral("Ž"));
+        EXPECT_EQ(card->suiDBEdit2->text(), thirty);
+        press(card->suiButton1);
+    });
+    EXPECT_EQ(messages.texts(), QStringList({"Záznam uložen!"}));
+    EXPECT_EQ(db.scalar("select nazev from karta"), thirty);
+}
+
+// Posted years are booked history: the grid shows them as posted and does not
+// let them be changed; the other years stay editable.
+TEST_F(CardWindowTest, PostedRowsAreShownAsPostedAndCannotBeChanged) {
+    const qint64 id = insertCard("pora_cislo, cislokarty", "'1', 'I1'");
+    db.admin().execute(
+        QStringLiteral("insert into odpisy (id_karta, rok, korun_o, odepsano, datum_odpisu) values "
+                       "(%1, '2014', 1000, 'A', '2015-01-10'), (%1, '2015', 2000, 'N', null)")
+            .arg(id));
+    whileCardShown("Opravakarty1", [&] {
+        QueryTableModel* model = card->rowsModel();
+        ASSERT_EQ(model->rowCount(), 2);
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex posted = model->index(0, column);
+            const QModelIndex open = model->index(1, column);
+            EXPECT_FALSE(model->flags(posted).testFlag(Qt::ItemIsEditable)) << column;
+            EXPECT_TRUE(model->flags(open).testFlag(Qt::ItemIsEditable)) << column;
+            EXPECT_EQ(posted.data(Qt::ToolTipRole).toString(),
+                      "Odpis zaúčtován – řádek nelze měnit");
+            EXPECT_FALSE(open.data(Qt::ToolTipRole).isValid());
+            EXPECT_TRUE(posted.data(Qt::BackgroundRole).value<QColor>().isValid());
+            EXPECT_FALSE(open.data(Qt::BackgroundRole).isValid());
+        }
+        // The grid opens no editor on a posted cell, and the model takes no value for it.
+        const QModelIndex postedAmount = model->index(0, model->columnOf("korun_o"));
+        card->suiDBGrid1->setCurrentIndex(postedAmount);
+        card->suiDBGrid1->edit(postedAmount);
+        EXPECT_EQ(card->suiDBGrid1->indexWidget(postedAmount), nullptr);
+        EXPECT_FALSE(model->setData(postedAmount, "1"));
+        EXPECT_FALSE(card->ZQuery2.isModified());
+
+        typeIntoGrid(1, "korun_o", "2500");
+        press(card->suiButton1);
+    });
+    EXPECT_EQ(messages.texts(), QStringList({"Záznam uložen!"}));
+    EXPECT_EQ(db.column("select concat_ws('|', rok, korun_o, odepsano) from odpisy order by rok"),
+              QStringList({"2014|1000.00|A", "2015|2500.00|N"}));
+}
+
+// An invalid date left by pressing a command button gives one box: the
+// command's own, which reports the date when the command writes it.
+TEST_F(CardWindowTest, InvalidDateLeftForACommandButtonShowsOneBox) {
+    const QString invalidDate = QStringLiteral("„31.2.2014“ není platné datum.");
+    const QString discard = QStringLiteral("Opravdu zahodit všechny změny?");
+    const struct {
+        QLineEdit* Tfkarta::*edit;
+        QPushButton* Tfkarta::*button;
+        QString box;
+    } cases[] = {
+        {&Tfkarta::suiDBEdit9, &Tfkarta::suiButton1, invalidDate},
+        {&Tfkarta::suiDBEdit9, &Tfkarta::suiButton6, invalidDate},
+        {&Tfkarta::suiDBEdit11, &Tfkarta::suiButton6,
+         QStringLiteral("Chyba údaje pro výpočet odpisů - datum!")},
+        {&Tfkarta::suiDBEdit12, &Tfkarta::suiButton4, discard},
+        {&Tfkarta::suiDBEdit5, &Tfkarta::suiButton5, discard},
+        {&Tfkarta::suiDBEdit9, &Tfkarta::suiButton2, discard},
+        {&Tfkarta::suiDBEdit9, &Tfkarta::suiButton3, invalidDate},
+    };
+    insertCard("pora_cislo, cislokarty, cena, datum_za, sk_odpisu, zp_odpisu",
+               "'1', 'I1', 1000, '2020-01-05', '2', 'rovnoměrně'");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable((card->*c.button)->text() + " / " + (card->*c.edit)->objectName()));
+        messages.shown.clear();
+        printed = 0;
+        whileCardShown("Opravakarty1", [&] {
+            // The click takes the focus from the input; "zpět" where the command asks.
+            typeFocused(card->*c.edit, "31.2.2014");
+            ASSERT_EQ(QApplication::focusWidget(), card->*c.edit);
+            messages.answer(2);
+            press(card->*c.button);
+            EXPECT_EQ(messages.texts(), QStringList{c.box});
+            EXPECT_TRUE(card->isVisible());
+            EXPECT_EQ(card->ZQuery1.asString("datum_za"), "2020-01-05");
+        });
+        messages.answers.clear();
+        EXPECT_EQ(printed, card->*c.button == card->suiButton3 ? 1 : 0);
+    }
 }
 
 } // namespace
