@@ -34,6 +34,7 @@ db_client() {
 
 # db_start DATADIR PORT: initialises DATADIR when empty, starts the server bound
 # to 127.0.0.1:PORT in the background and waits until it answers.
+# Server options given after PORT override the defaults below.
 db_start() {
     local datadir=$1 port=$2
     local user_opt=()
@@ -55,6 +56,7 @@ db_start() {
         --character-set-server=utf8mb4 --collation-server=utf8mb4_czech_ci \
         --skip-log-bin --innodb-flush-log-at-trx-commit=2 \
         --innodb-buffer-pool-size=256M --max-connections=200 \
+        "${@:3}" \
         >/dev/null 2>&1 &
     for _ in $(seq 1 300); do
         if db_client "$port" -e "select 1" >/dev/null 2>&1; then
