@@ -1,4 +1,5 @@
-// The settings file as the program reads it, then one key written and read back.
+// The settings file as the program reads it, then one key written and read
+// back, and written again without changing the file.
 #include "db/settingsfile.h"
 
 #include <cstdint>
@@ -24,10 +25,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const kelvo::SettingsFile settings(path);
     settings.readString(QStringLiteral("LogOn"), QStringLiteral("IP"), QStringLiteral("localhost"));
     settings.readInt(QStringLiteral("LogOn"), QStringLiteral("Port"), 3306);
+    if (!settings.writeString(QStringLiteral("LogOn"), QStringLiteral("User"),
+                              QStringLiteral("uzivatel")))
+        return 0;
+    if (settings.readString(QStringLiteral("LogOn"), QStringLiteral("User"), QString()) !=
+        QStringLiteral("uzivatel"))
+        std::abort(); // a written key must read back
+    const auto content = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray once = content();
     if (settings.writeString(QStringLiteral("LogOn"), QStringLiteral("User"),
                              QStringLiteral("uzivatel")) &&
-        settings.readString(QStringLiteral("LogOn"), QStringLiteral("User"), QString()) !=
-            QStringLiteral("uzivatel"))
-        std::abort(); // a written key must read back
+        content() != once)
+        std::abort(); // writing the same value again must not add or move a line
     return 0;
 }

@@ -51,6 +51,7 @@ db_scratch() {
 
 # db_start DATADIR PORT: initialises DATADIR when empty, starts the server bound
 # to 127.0.0.1:PORT in the background and waits until it answers.
+# Server options given after PORT override the defaults below.
 db_start() {
     local datadir=$1 port=$2
     local tmpdir
@@ -60,7 +61,7 @@ db_start() {
     mkdir -p "$datadir" "$tmpdir"
     if [ ! -d "$datadir/mysql" ]; then
         mariadb-install-db --no-defaults --datadir="$datadir" "${user_opt[@]}" \
-            --auth-root-authentication-method=normal --skip-test-db \
+            --auth-root-authentication-method=normal --skip-test-db --tmpdir="$tmpdir" \
             >"$datadir/install.log" 2>&1 || {
             echo "kelvo: could not initialise the database in $datadir:" >&2
             cat "$datadir/install.log" >&2
@@ -74,6 +75,7 @@ db_start() {
         --character-set-server=utf8mb4 --collation-server=utf8mb4_czech_ci \
         --skip-log-bin --innodb-flush-log-at-trx-commit=2 \
         --innodb-buffer-pool-size=256M --max-connections=200 \
+        "${@:3}" \
         >/dev/null 2>&1 &
     for _ in $(seq 1 300); do
         if db_client "$port" -e "select 1" >/dev/null 2>&1; then

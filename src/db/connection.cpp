@@ -21,6 +21,16 @@ namespace {
 // lock (the server's lock wait time-out answers that).
 constexpr unsigned int kConnectTimeoutSeconds = 10;
 
+// The program's statements need a server mode of their own, whatever the
+// server was started with: text in double quotes is a string (no ANSI_QUOTES),
+// an id of 0 takes the next auto-increment value (no NO_AUTO_VALUE_ON_ZERO),
+// and a value a column cannot hold is refused instead of cut short (strict).
+// The client library sends it as part of every connecting, so it holds after a
+// reconnection too and is not one of the statements the program sends. The
+// scripts start their servers with the same mode.
+constexpr char kSessionSqlMode[] =
+    "set session sql_mode='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'";
+
 FieldType fieldTypeOf(const MYSQL_FIELD& field)
 {
     switch (field.type) {
@@ -283,6 +293,7 @@ void Connection::open()
     mysql_options(handle, MYSQL_OPT_PROTOCOL, &protocol);
     mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &kConnectTimeoutSeconds);
     mysql_options(handle, MYSQL_SET_CHARSET_NAME, "cp1250");
+    mysql_options(handle, MYSQL_INIT_COMMAND, kSessionSqlMode);
 
     const QByteArray host = params_.host.toUtf8();
     const QByteArray user = encodeForServer(params_.user);

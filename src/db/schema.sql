@@ -1,6 +1,9 @@
 -- Permanent tables of the asset register. Load into an existing, empty database
 -- `kelvo`. Every not-null column has a default, because the program creates cards
 -- and depreciation rows naming one column or none and relies on the rest.
+-- Every table states its character set and collation, so that Czech text is
+-- stored and sorted alike whatever character set the database was created with
+-- (a server's default is often latin1, which has no place for most Czech letters).
 -- `odpisy` is created as older databases have it: the program adds zh_d,
 -- korun_op, korun_or, opravka_up and zh_p itself at its first start.
 
@@ -33,7 +36,7 @@ create table karta (
   primary key (id),
   key karta_cislokarty (cislokarty),
   key karta_pora_cislo (pora_cislo)
-) engine=InnoDB;
+) engine=InnoDB default charset=utf8mb4 collate=utf8mb4_czech_ci;
 
 create table odpisy (
   id int not null auto_increment,
@@ -74,7 +77,7 @@ create table odpisy (
   key odpisy_id_karta (id_karta),
   key odpisy_rok (rok),
   key odpisy_cislokarty (cislokarty)
-) engine=InnoDB;
+) engine=InnoDB default charset=utf8mb4 collate=utf8mb4_czech_ci;
 
 create table def_skupiny (
   id int not null auto_increment,
@@ -82,7 +85,7 @@ create table def_skupiny (
   skupina int not null default 0,
   rokyodpisu int not null default 0,
   primary key (id)
-) engine=InnoDB;
+) engine=InnoDB default charset=utf8mb4 collate=utf8mb4_czech_ci;
 
 create table def_odpisr (
   id int not null auto_increment,
@@ -91,7 +94,7 @@ create table def_odpisr (
   dalsi decimal(12,4) not null default 0,
   zvyseny_vstup decimal(12,4) not null default 0,
   primary key (id)
-) engine=InnoDB;
+) engine=InnoDB default charset=utf8mb4 collate=utf8mb4_czech_ci;
 
 create table def_odpisz like def_odpisr;
 create table def_odpis10 like def_odpisr;

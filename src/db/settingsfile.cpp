@@ -1,5 +1,7 @@
 #include "settingsfile.h"
 
+#include "cp1250.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,11 +30,25 @@ QList<QByteArray> readRawLines(const QString& path)
     return data.split('\n');
 }
 
+// A line as text: UTF-8 when its bytes are UTF-8, otherwise the Windows code
+// page that editors on a Czech system save in, so that a user name or password
+// with a Czech letter reads the same either way. Each line is judged on its
+// own, so one stray line does not spoil the rest. The byte-order mark that
+// some editors put before the first line is not part of the section name.
+QString decodeLine(QByteArray line)
+{
+    if (line.startsWith("\xEF\xBB\xBF"))
+        line.remove(0, 3);
+    if (line.isValidUtf8())
+        return QString::fromUtf8(line);
+    return cp1250::decode(line);
+}
+
 QStringList readLines(const QString& path)
 {
     QStringList lines;
     for (const QByteArray& line : readRawLines(path))
-        lines << QString::fromUtf8(line);
+        lines << decodeLine(line);
     return lines;
 }
 
@@ -56,14 +72,14 @@ std::optional<std::pair<QString, QString>> keyValue(const QString& line)
     return std::make_pair(key, line.mid(eq + 1).trimmed());
 }
 
+// A section may be written in several blocks ("[LogOn]" for the database,
+// "[LogON]" further down for the update server): all of them are read as one
+// section, and where a key stands more than once its first occurrence counts.
 std::optional<QString> findValue(const QString& path, const QString& section, const QString& key)
 {
     bool inSection = false;
     for (const QString& line : readLines(path)) {
         if (const auto name = sectionName(line)) {
-            // A section written twice is read where it first stands.
-            if (inSection)
-                return std::nullopt;
             inSection = name->compare(section, Qt::CaseInsensitive) == 0;
             continue;
         }
@@ -128,34 +144,35 @@ bool SettingsFile::writeString(const QString& section, const QString& key, const
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
 
+    // The key is replaced where a reader finds it: its first occurrence in any
+    // block of the section. A new key goes to the end of the section's first
+    // block, and a new section to the end of the file.
     const QByteArray entry = (key + QLatin1Char('=') + value).toUtf8();
-    int sectionStart = -1;
+    bool inSection = false;
+    bool inFirstBlock = false;
     int insertAt = -1;
     bool written = false;
     for (int i = 0; i < lines.size() && !written; ++i) {
-        const QString line = QString::fromUtf8(lines[i]);
+        const QString line = decodeLine(lines[i]);
         if (const auto name = sectionName(line)) {
-            if (sectionStart >= 0)
-                break;
-            if (name->compare(section, Qt::CaseInsensitive) == 0) {
-                sectionStart = i;
+            inSection = name->compare(section, Qt::CaseInsensitive) == 0;
+            inFirstBlock = inSection && insertAt < 0;
+            if (inFirstBlock)
                 insertAt = i + 1;
-            }
             continue;
         }
-        if (sectionStart < 0)
+        if (!inSection)
             continue;
-        if (const auto kv = keyValue(line)) {
-            if (kv->first.compare(key, Qt::CaseInsensitive) == 0) {
-                lines[i] = entry;
-                written = true;
-            }
+        if (const auto kv = keyValue(line);
+            kv && kv->first.compare(key, Qt::CaseInsensitive) == 0) {
+            lines[i] = entry;
+            written = true;
         }
-        if (!line.trimmed().isEmpty())
+        if (inFirstBlock && !line.trimmed().isEmpty())
             insertAt = i + 1;
     }
     if (!written) {
-        if (sectionStart >= 0) {
+        if (insertAt >= 0) {
             lines.insert(insertAt, entry);
         } else {
             if (!lines.isEmpty())

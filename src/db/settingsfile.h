@@ -5,9 +5,11 @@
 namespace kelvo {
 
 // The program's INI file. Sections and keys are matched without regard to
-// letter case; the file is read anew at every call, so a value written by one
-// window is what the next reader sees. A missing or unreadable file gives the
-// defaults and reports nothing.
+// letter case, and a section written in several blocks is one section (the
+// first occurrence of a key counts). Lines are read as UTF-8, or as cp1250
+// where they are not valid UTF-8. The file is read anew at every call, so a
+// value written by one window is what the next reader sees. A missing or
+// unreadable file gives the defaults and reports nothing.
 class SettingsFile {
 public:
     explicit SettingsFile(QString path) : path_(std::move(path)) {}
@@ -28,8 +30,9 @@ public:
     // The key's value as a whole number; `defaultValue` when the key is missing
     // or its value is not a whole number.
     int readInt(const QString& section, const QString& key, int defaultValue) const;
-    // Sets one key, keeping every other line of the file as it was. Adds the
-    // section or the key when missing, creates the file when there is none.
+    // Sets one key where it is read from, keeping every other line of the file
+    // byte for byte. Adds the key to the section's first block when missing, the
+    // section when there is none, creates the file when there is none.
     // Returns false (with the reason in `error`) when the file cannot be written.
     bool writeString(const QString& section, const QString& key, const QString& value,
                      QString* error = nullptr) const;

@@ -59,6 +59,8 @@ struct FtpClient::Curl {
     Clock::time_point lastHeard;
     QSaveFile* target = nullptr;
     bool writeFailed = false;
+    // What libcurl says of the last failure.
+    char errorText[CURL_ERROR_SIZE] = {};
 
     ~Curl()
     {
@@ -109,6 +111,7 @@ struct FtpClient::Curl {
 CURLcode FtpClient::Curl::perform(const FtpWaiting& waiting)
 {
     writeFailed = false;
+    errorText[0] = '\0';
     lastHeard = Clock::now();
     if (curl_multi_add_handle(multi, easy) != CURLM_OK)
         return CURLE_FAILED_INIT;
@@ -169,6 +172,7 @@ FtpClient::FtpClient(FtpServerSettings settings, FtpWaiting waiting)
     curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Curl::trace);
     curl_easy_setopt(easy, CURLOPT_DEBUGDATA, curl_.get());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, curl_->errorText);
 }
 
 bool FtpClient::usable() const
@@ -184,11 +188,13 @@ FtpClient::~FtpClient()
 bool FtpClient::connect()
 {
     const QByteArray url = urlFor(settings_, QString());
-    if (!usable() || url.isEmpty())
-        return false;
+    if (!usable())
+        return fail(QStringLiteral("klienta FTP nelze připravit"));
+    if (url.isEmpty())
+        return settingsFailure();
     curl_easy_setopt(curl_->easy, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl_->easy, CURLOPT_NOBODY, 1L);
-    return curl_->perform(waiting_) == CURLE_OK;
+    return transferFailure(curl_->perform(waiting_));
 }
 
 void FtpClient::changeDirectory(const QString& folder)
@@ -202,27 +208,114 @@ void FtpClient::changeDirectory(const QString& folder)
         folder_ = folder;
 }
 
+QString FtpClient::remotePath(const QString& remoteName) const
+{
+    return folder_.isEmpty() ? remoteName : folder_ + u'/' + remoteName;
+}
+
 bool FtpClient::download(const QString& remoteName, const QString& localPath)
 {
-    const QString path = folder_.isEmpty() ? remoteName : folder_ + u'/' + remoteName;
-    const QByteArray url = urlFor(settings_, path);
-    if (!usable() || url.isEmpty())
-        return false;
+    const QByteArray url = urlFor(settings_, remotePath(remoteName));
+    if (!usable())
+        return fail(QStringLiteral("klienta FTP nelze připravit"));
+    if (url.isEmpty())
+        return settingsFailure();
     QSaveFile file(localPath);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return fail(
+            QStringLiteral("soubor %1 nelze vytvořit (%2)").arg(localPath, file.errorString()));
     curl_easy_setopt(curl_->easy, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl_->easy, CURLOPT_NOBODY, 0L);
     // libcurl sends "TYPE I" before the transfer: files arrive unchanged.
     curl_easy_setopt(curl_->easy, CURLOPT_TRANSFERTEXT, 0L);
     curl_->target = &file;
-    const bool transferred = curl_->perform(waiting_) == CURLE_OK && !curl_->writeFailed;
+    const CURLcode result = curl_->perform(waiting_);
     curl_->target = nullptr;
-    if (!transferred) {
+    if (curl_->writeFailed) {
+        file.cancelWriting();
+        return fail(
+            QStringLiteral("soubor %1 nelze zapsat (%2)").arg(localPath, file.errorString()));
+    }
+    if (!transferFailure(result)) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return fail(
+            QStringLiteral("soubor %1 nelze zapsat (%2)").arg(localPath, file.errorString()));
+    return true;
+}
+
+bool FtpClient::fail(const QString& failure, const QString& detail)
+{
+    failure_ = failure;
+    failureDetail_ = detail;
+    return false;
+}
+
+// The settings do not make an address (the URL is built from them above).
+bool FtpClient::settingsFailure()
+{
+    bool numeric = false;
+    const int port = settings_.port.trimmed().toInt(&numeric);
+    if (!numeric || port < 1 || port > 65535)
+        return fail(QStringLiteral("port „%1“ není číslo od 1 do 65535").arg(settings_.port));
+    return fail(QStringLiteral("„%1“ není platný název serveru").arg(settings_.host));
+}
+
+// Clears the failure after a success; otherwise says in Czech what went
+// wrong, with libcurl's own words as the detail. Returns whether it succeeded.
+bool FtpClient::transferFailure(int code)
+{
+    const auto result = CURLcode(code);
+    if (result == CURLE_OK) {
+        failure_.clear();
+        failureDetail_.clear();
+        return true;
+    }
+    QString failure;
+    bool curlSaidIt = true; // our own time-out and abort are not libcurl's
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        failure = QStringLiteral("název serveru nelze přeložit na adresu");
+        break;
+    case CURLE_COULDNT_CONNECT:
+        failure = QStringLiteral("server nepřijal spojení");
+        break;
+    case CURLE_LOGIN_DENIED:
+        failure = QStringLiteral("server odmítl přihlášení uživatele „%1“").arg(settings_.user);
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        curlSaidIt = curl_->errorText[0] != '\0';
+        failure = QStringLiteral("server neodpověděl do %1 s")
+                      .arg(QString::number(double(waiting_.timeout.count()) / 1000.0, 'g', 3)
+                               .replace(u'.', u','));
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        curlSaidIt = false;
+        failure = QStringLiteral("program se ukončuje");
+        break;
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+        failure = QStringLiteral("soubor na serveru není");
+        break;
+    case CURLE_REMOTE_ACCESS_DENIED:
+        failure = QStringLiteral("server odepřel přístup");
+        break;
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+        failure = QStringLiteral("server se nespojil zpět; zkuste pasivní režim (FTPPassive=true)");
+        break;
+    default:
+        failure = QStringLiteral("přenos se nezdařil");
+        break;
+    }
+    QString detail;
+    if (curlSaidIt) {
+        detail = QString::fromUtf8(curl_->errorText).trimmed();
+        if (detail.isEmpty())
+            detail = QString::fromUtf8(curl_easy_strerror(result));
+    }
+    return fail(failure, detail);
 }
 
 void FtpClient::abort()

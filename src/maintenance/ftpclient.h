@@ -52,14 +52,28 @@ public:
     // Every operation after it fails.
     void abort();
 
+    // Why the last connect() or download() failed, in Czech, as the end of a
+    // sentence ("server nepřijal spojení"); empty after a success.
+    const QString& failure() const { return failure_; }
+    // libcurl's own words for that failure, where it gave any; else empty.
+    const QString& failureDetail() const { return failureDetail_; }
+    // Where download(`remoteName`) looks on the server: in the folder when the
+    // server let us change to it, else in the login directory.
+    QString remotePath(const QString& remoteName) const;
+
 private:
     struct Curl;
     bool usable() const;
+    bool fail(const QString& failure, const QString& detail = QString());
+    bool settingsFailure();
+    bool transferFailure(int code);
 
     std::unique_ptr<Curl> curl_;
     FtpServerSettings settings_;
     FtpWaiting waiting_;
     QString folder_;  // where the server put us, relative to the login directory
+    QString failure_;
+    QString failureDetail_;
 };
 
 } // namespace kelvo

@@ -8,16 +8,18 @@ namespace kelvo {
 class InstallerStarter {
 public:
     virtual ~InstallerStarter() = default;
-    virtual void start(const QString& installerPath, const QString& workingDirectory) = 0;
+    // False, with the system's reason in `error`, when it could not be started.
+    virtual bool start(const QString& installerPath, const QString& workingDirectory,
+                       QString* error) = 0;
 };
 
 // Starts the installer as a process of its own that outlives the program. A
 // download arrives without the executable bit, so the file is made executable
-// first. Whether the start succeeds is not looked at: the program ends anyway
-// and the user sees the installer or not.
+// first.
 class ProcessInstallerStarter final : public InstallerStarter {
 public:
-    void start(const QString& installerPath, const QString& workingDirectory) override;
+    bool start(const QString& installerPath, const QString& workingDirectory,
+               QString* error) override;
 };
 
 } // namespace kelvo

@@ -37,21 +37,40 @@ UpdateCheck::UpdateCheck(FtpServerSettings server, UpdateFiles files, UpdatePlac
 {
 }
 
+// `what` says what failed, up to the reason that the FTP client gives.
+UpdateOutcome UpdateCheck::failed(UpdateOutcome outcome, UpdateStep step, const QString& what,
+                                  const FtpClient& ftp) const
+{
+    outcome.code = QStringLiteral("E");
+    outcome.failedStep = step;
+    outcome.error = what + QStringLiteral(": ") + ftp.failure() + QLatin1Char('.');
+    if (!ftp.failureDetail().isEmpty())
+        outcome.error += QStringLiteral("\n\n(") + ftp.failureDetail() + QLatin1Char(')');
+    return outcome;
+}
+
 UpdateOutcome UpdateCheck::run()
 {
     UpdateOutcome outcome;
+    const QString server = server_.host + QLatin1Char(':') + server_.port.trimmed();
     FtpClient ftp(server_, waiting_);
     if (!ftp.connect()) {
-        outcome.code = QStringLiteral("E");
-        return outcome;
+        return failed(outcome, UpdateStep::Connect,
+                      QStringLiteral("Kontrola nové verze se nezdařila. Nepodařilo se spojit se "
+                                     "serverem aktualizací %1 a přihlásit se")
+                          .arg(server),
+                      ftp);
     }
     ftp.changeDirectory(files_.serverFolder);
 
     const QDir downloads(places_.downloadDirectory);
     const QString versionPath = downloads.filePath(files_.versionFile);
     if (!ftp.download(files_.versionFile, versionPath)) {
-        outcome.code = QStringLiteral("E");
-        return outcome;
+        return failed(outcome, UpdateStep::VersionFile,
+                      QStringLiteral("Kontrola nové verze se nezdařila. Soubor s verzí %1 se "
+                                     "nepodařilo stáhnout ze serveru %2")
+                          .arg(ftp.remotePath(files_.versionFile), server),
+                      ftp);
     }
     outcome.versionFileRead = true;
 
@@ -69,8 +88,11 @@ UpdateOutcome UpdateCheck::run()
     }
     const QString installerPath = downloads.filePath(files_.installer);
     if (!ftp.download(files_.installer, installerPath)) {
-        outcome.code = QStringLiteral("E");
-        return outcome;
+        return failed(outcome, UpdateStep::Installer,
+                      QStringLiteral("Na serveru %1 je novější verze programu, ale instalační "
+                                     "soubor %2 se z něj nepodařilo stáhnout")
+                          .arg(server, ftp.remotePath(files_.installer)),
+                      ftp);
     }
     outcome.code = QStringLiteral("A");
     outcome.installerPath = QFileInfo(installerPath).absoluteFilePath();

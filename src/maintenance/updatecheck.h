@@ -25,11 +25,19 @@ struct UpdatePlaces {
     static UpdatePlaces forRunningProgram();
 };
 
+// The step of the check that failed with "E".
+enum class UpdateStep { None, Connect, VersionFile, Installer };
+
 struct UpdateOutcome {
     // "A": the server has a newer version and the installer was downloaded;
     // "N": the server's version is not newer; "E": the connection, the login or
     // a download failed. Empty when the check was abandoned (see `failure`).
     QString code;
+    // After "E": which step failed, and a Czech sentence that says so and why
+    // (the server, the file, the reason), libcurl's own words in parentheses
+    // where it gave any.
+    UpdateStep failedStep = UpdateStep::None;
+    QString error;
     // The version file was downloaded and read; from then on the program shows
     // dates as dd.MM.yyyy.
     bool versionFileRead = false;
@@ -48,6 +56,9 @@ public:
     UpdateOutcome run();
 
 private:
+    UpdateOutcome failed(UpdateOutcome outcome, UpdateStep step, const QString& what,
+                         const FtpClient& ftp) const;
+
     FtpServerSettings server_;
     UpdateFiles files_;
     UpdatePlaces places_;

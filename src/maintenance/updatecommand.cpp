@@ -6,6 +6,7 @@
 #include "maintenance/versionstamp.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace kelvo {
 namespace {
@@ -73,8 +74,29 @@ void UpdateCommand::Kontrolanovverze1Click()
     if (outcome.code == u"A") {
         messages_.show(infoMessage(
             QStringLiteral("Zjištěna novější verze programu. Bude spuštěna instalace!")));
-        installer_.start(outcome.installerPath, places_.programDirectory);
+        // The program ends only when the installer runs; otherwise the user
+        // is told which file did not start and goes on working.
+        if (QString reason;
+            !installer_.start(outcome.installerPath, places_.programDirectory, &reason)) {
+            messages_.show(
+                Message{MessageIcon::Warning,
+                        {QStringLiteral("OK")},
+                        QStringLiteral("Instalační soubor %1 se nepodařilo spustit. Program "
+                                       "poběží dál; instalaci spusťte ručně.\n\n(%2)")
+                            .arg(outcome.installerPath, reason)});
+            return;
+        }
         endProgram_();
+        return;
+    }
+    if (outcome.code == u"E") {
+        QString text = outcome.error;
+        // A fresh installation names no server of its own; say where one is set.
+        if (outcome.failedStep == UpdateStep::Connect)
+            text += QStringLiteral("\n\nServer aktualizací a přihlášení k němu určují klíče FTP, "
+                                   "FTPport, FTPuser a FTPpassword v sekci [LogON] souboru %1.")
+                        .arg(QDir::toNativeSeparators(settings_.path()));
+        messages_.show(Message{MessageIcon::Warning, {QStringLiteral("OK")}, text});
         return;
     }
     messages_.show(infoMessage(QStringLiteral("Není nová verze")));

@@ -19,7 +19,9 @@ using UpdateNoticeFactory = std::function<std::unique_ptr<UpdateNotice>()>;
 
 // "Kontrola nové verze": reads the update server's settings, runs the check
 // under a notice window and acts on the result. After a newer installer was
-// downloaded it tells the user, starts the installer and ends the program.
+// downloaded it tells the user, starts the installer and ends the program; an
+// installer that does not start is reported and the program goes on. A check
+// that could not be made says which step failed and why.
 class UpdateCommand {
 public:
     UpdateCommand(const SettingsFile& settings, MessageService& messages, DateFormat& dateFormat,

@@ -22,7 +22,9 @@ Tfservis::Tfservis(AccountingModeStore store, MessageService& messages, QWidget*
     Label1->setGeometry(24, 24, 280, 20);
     suiComboBox1 = new QComboBox(this);
     suiComboBox1->setObjectName(QStringLiteral("suiComboBox1"));
-    suiComboBox1->setEditable(true);
+    // A choice of the two entries: typed text would add an entry whose index
+    // means nothing to the plan generation.
+    suiComboBox1->setEditable(false);
     suiComboBox1->addItems(
         {QStringLiteral("základní (roční)"), QStringLiteral("dle data  do provozu")});
     suiComboBox1->setCurrentIndex(0);

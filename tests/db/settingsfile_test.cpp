@@ -1,9 +1,12 @@
+#include "db/cp1250.h"
 #include "db/schemaupgrade.h"
 #include "db/settingsfile.h"
+#include "support/testdatabase.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace kelvo;
 
@@ -72,16 +75,107 @@ TEST(SettingsFile, ConnectionDefaultsWhenFileIsMissingOrOdd)
     }
 }
 
-TEST(SettingsFile, EmptyValueIsEmptyAndRepeatedSectionReadsTheFirst)
+TEST(SettingsFile, EmptyValueIsEmptyAndRepeatedSectionIsOneSection)
 {
     QTemporaryDir dir;
     const SettingsFile s(writeFile(dir, QStringLiteral("kelvo.ini"),
                                    "[LogOn]\nPassword=\nUser = jana \n[Other]\nx=1\n[logon]\nUser=petr\nIP=h\n"));
     EXPECT_EQ(s.readString("LogOn", "Password", "default"), QString(""));
     EXPECT_EQ(s.readString("logon", "USER", "root"), QStringLiteral("jana"));
-    EXPECT_EQ(s.readString("LogOn", "IP", "localhost"), QStringLiteral("localhost"));
+    EXPECT_EQ(s.readString("LogOn", "IP", "localhost"), QStringLiteral("h"));
     EXPECT_EQ(s.readInt("Other", "x", 7), 1);
     EXPECT_EQ(s.readInt("Other", "missing", 7), 7);
+}
+
+// The database's [LogOn] block and the update server's [LogON] block further
+// down are one section for readers and for the writer alike: a key is read
+// and replaced where it first stands, a new key joins the first block, and
+// nothing is written twice or lost.
+TEST(SettingsFile, SectionInTwoBlocksIsReadAndWrittenAsOne)
+{
+    QTemporaryDir dir;
+    const QString path =
+        writeFile(dir, QStringLiteral("kelvo.ini"),
+                  "[LogOn]\r\nIP=db.example\r\nPort=3307\r\nUser=jana\r\n\r\n"
+                  "[Tfservis]\r\nsuiComboBox1_ItemIndex=1\r\n\r\n"
+                  "[LogON]\r\nFTP=aktualizace.example\r\nFTPport=2121\r\nUser=petr\r\n");
+    const SettingsFile s(path);
+    const ConnectionParams db = connectionParamsFrom(s);
+    EXPECT_EQ(db.host, QStringLiteral("db.example"));
+    EXPECT_EQ(db.port, 3307);
+    EXPECT_EQ(db.user, QStringLiteral("jana"));
+    EXPECT_EQ(s.readString("LogON", "FTP", "default"), QStringLiteral("aktualizace.example"));
+    EXPECT_EQ(s.readInt("logon", "FTPPORT", 21), 2121);
+
+    ASSERT_TRUE(s.writeString("LogOn", "FTPport", "21"));     // stands in the second block
+    ASSERT_TRUE(s.writeString("LogOn", "Password", "tajne")); // new: joins the first block
+    ASSERT_TRUE(s.writeString("LOGON", "user", "eva"));       // the first occurrence
+    ASSERT_TRUE(s.writeString("LogOn", "Password", "tajne")); // again: no second line
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        file.readAll(),
+        QByteArray("[LogOn]\r\nIP=db.example\r\nPort=3307\r\nuser=eva\r\nPassword=tajne\r\n\r\n"
+                   "[Tfservis]\r\nsuiComboBox1_ItemIndex=1\r\n\r\n"
+                   "[LogON]\r\nFTP=aktualizace.example\r\nFTPport=21\r\nUser=petr\r\n"));
+    EXPECT_EQ(s.readInt("LogOn", "FTPport", 0), 21);
+    EXPECT_EQ(s.readString("LogOn", "User", ""), QStringLiteral("eva"));
+}
+
+// A user name and a password with Czech letters reach the server whichever
+// way the file was saved: UTF-8, UTF-8 with a byte-order mark, or cp1250 as
+// editors on a Czech system save it (also with one UTF-8 line among them).
+TEST(SettingsFile, CzechUserAndPasswordConnectWhateverTheFileEncoding)
+{
+    ConnectionParams server = test::serverParams();
+    server.database.clear();
+    Connection admin(server);
+    const QString user = QStringLiteral("účetní_%1").arg(::getpid());
+    const QString password = QStringLiteral("Řeřicha žluťoučká");
+    const QString account = admin.quote(user) + QStringLiteral("@'%'");
+    admin.execute(QStringLiteral("drop user if exists ") + account);
+    admin.execute(QStringLiteral("create user ") + account + QStringLiteral(" identified by ") +
+                  admin.quote(password));
+    struct DropUser {
+        Connection& admin;
+        QString account;
+        ~DropUser() { admin.execute(QStringLiteral("drop user if exists ") + account); }
+    } dropUser{admin, account};
+
+    const QByteArray head = QStringLiteral("[LogOn]\r\nIP=%1\r\nPort=%2\r\n")
+                                .arg(server.host)
+                                .arg(server.port)
+                                .toUtf8();
+    const QByteArray userLine = "User=" + user.toUtf8() + "\r\n";
+    const QByteArray passwordLine = "Password=" + password.toUtf8() + "\r\n";
+    const QByteArray cp1250Lines =
+        "User=" + *cp1250::encode(user) + "\r\nPassword=" + *cp1250::encode(password) + "\r\n";
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"UTF-8", head + userLine + passwordLine},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + head + userLine + passwordLine},
+        {"cp1250", head + cp1250Lines},
+        {"cp1250 with a UTF-8 line", "[Tfservis]\r\nPozn\xC3\xA1mka=1\r\n" + head + cp1250Lines},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectionParams params = connectionParamsFrom(
+            SettingsFile(writeFile(dir, QStringLiteral("kelvo.ini"), c.content)));
+        EXPECT_EQ(params.user, user);
+        EXPECT_EQ(params.password, password);
+        params.database.clear(); // the account may use no database
+        Connection connection(params);
+        try {
+            const ResultSet result = connection.select(QStringLiteral("select current_user()"));
+            ASSERT_EQ(result.rowCount(), 1);
+            EXPECT_EQ(result.cells[0].toString(), user + QStringLiteral("@%"));
+        } catch (const DbError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    }
 }
 
 TEST(SettingsFile, WriteKeepsTheRestOfTheFile)

@@ -95,7 +95,12 @@ TEST_F(TfoznamTest, ShownWhileTheCheckWaitsAndFreedAfter)
 
     EXPECT_EQ(seenDuringCheck, QStringList({QStringLiteral("... kontroluji verzi ...")}));
     EXPECT_TRUE(notices().isEmpty());
-    EXPECT_EQ(messages.texts(), QStringList({QStringLiteral("Není nová verze")}));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown.front().text.startsWith(
+        QStringLiteral("Kontrola nové verze se nezdařila. Nepodařilo se spojit se serverem "
+                       "aktualizací 127.0.0.1:%1 a přihlásit se: server neodpověděl do 0,4 s.")
+            .arg(silent.port())))
+        << messages.shown.front().text.toStdString();
     EXPECT_EQ(ends, 0);
 }
 

@@ -97,14 +97,25 @@ TEST_F(UpdateCheckTest, FailedInstallerDownloadLeavesEarlierFileAlone)
     writeFile(downloaded("setupkelvo.exe"), "earlier installer");
     FtpTestServer server(serverRoot(), QLatin1String(kUser), QLatin1String(kPassword));
 
-    EXPECT_EQ(check(serverAt(server.port())).code, u"E");
+    const UpdateOutcome outcome = check(serverAt(server.port()));
+    EXPECT_EQ(outcome.code, u"E");
+    EXPECT_EQ(outcome.failedStep, UpdateStep::Installer);
+    EXPECT_TRUE(outcome.error.startsWith(
+        QStringLiteral(
+            "Na serveru 127.0.0.1:%1 je novější verze programu, ale instalační soubor "
+            "trenix/zerut/setupkelvo.exe se z něj nepodařilo stáhnout: soubor na serveru "
+            "není.\n\n(")
+            .arg(server.port())))
+        << outcome.error.toStdString();
     EXPECT_EQ(readFile(downloaded("setupkelvo.exe")), QByteArray("earlier installer"));
     // No half-written or temporary file is left behind.
     EXPECT_EQ(QDir(downloads()).entryList(QDir::Files | QDir::Hidden),
               QStringList({QStringLiteral("setupkelvo.exe"), QStringLiteral("setupkelvo.ver")}));
 }
 
-TEST_F(UpdateCheckTest, FailuresGiveEQuickly)
+// Each failure gives "E" quickly, with a Czech sentence that names the step,
+// the server and the reason, and libcurl's own words where it said anything.
+TEST_F(UpdateCheckTest, FailuresGiveEQuicklyAndSayWhy)
 {
     serve(QStringLiteral("trenix/zerut/setupkelvo.exe"), installerBytes());
     FtpTestServer server(serverRoot(), QLatin1String(kUser), QLatin1String(kPassword));
@@ -116,24 +127,75 @@ TEST_F(UpdateCheckTest, FailuresGiveEQuickly)
     // A hand-edited host must not smuggle a user or a path into the address.
     FtpServerSettings badHost = serverAt(server.port());
     badHost.host = QStringLiteral("evil@127.0.0.1");
+    // A fresh installation: no settings at all, so the default server, whose
+    // name never resolves.
+    const FtpServerSettings fresh =
+        UpdateCommand::readServerSettings(SettingsFile(programDir() + QStringLiteral("/none.ini")));
+    const QString at = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    const QString connecting = QStringLiteral(
+        "Kontrola nové verze se nezdařila. Nepodařilo se spojit se serverem aktualizací %1 a "
+        "přihlásit se: %2.");
 
     const struct {
         const char* what;
         FtpServerSettings server;
+        UpdatePlaces places;
+        UpdateStep step;
+        QString error;   // up to libcurl's words
+        bool curlDetail; // libcurl's words follow in parentheses
     } cases[] = {
-        {"wrong password", wrongPassword},
-        {"refused connection", serverAt(refusing.port())},
-        {"port not a number", badPort},
-        {"host not a name", badHost},
-        {"no version file", serverAt(server.port())},
+        {"wrong password", wrongPassword, places(), UpdateStep::Connect,
+         connecting.arg(at, QStringLiteral("server odmítl přihlášení uživatele „trenix“")), true},
+        {"refused connection", serverAt(refusing.port()), places(), UpdateStep::Connect,
+         connecting.arg(QStringLiteral("127.0.0.1:%1").arg(refusing.port()),
+                        QStringLiteral("server nepřijal spojení")),
+         true},
+        {"port not a number", badPort, places(), UpdateStep::Connect,
+         connecting.arg(QStringLiteral("127.0.0.1:21x"),
+                        QStringLiteral("port „21x“ není číslo od 1 do 65535")),
+         false},
+        {"host not a name", badHost, places(), UpdateStep::Connect,
+         connecting.arg(QStringLiteral("evil@127.0.0.1:%1").arg(server.port()),
+                        QStringLiteral("„evil@127.0.0.1“ není platný název serveru")),
+         false},
+        {"fresh installation", fresh, places(), UpdateStep::Connect,
+         connecting.arg(QStringLiteral("aktualizace.zerut.invalid:21"),
+                        QStringLiteral("název serveru nelze přeložit na adresu")),
+         true},
+        {"no version file", serverAt(server.port()), places(), UpdateStep::VersionFile,
+         QStringLiteral("Kontrola nové verze se nezdařila. Soubor s verzí "
+                        "trenix/zerut/setupkelvo.ver se nepodařilo stáhnout ze serveru %1: soubor "
+                        "na serveru není.")
+             .arg(at),
+         true},
+        {"download directory missing",
+         serverAt(server.port()),
+         {programDir() + QStringLiteral("/missing"), programFile(), programDir()},
+         UpdateStep::VersionFile,
+         QStringLiteral("Kontrola nové verze se nezdařila. Soubor s verzí "
+                        "trenix/zerut/setupkelvo.ver se nepodařilo stáhnout ze serveru %1: soubor "
+                        "%2/missing/setupkelvo.ver nelze vytvořit (")
+             .arg(at, programDir()),
+         false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         QElapsedTimer clock;
         clock.start();
-        const UpdateOutcome outcome = check(c.server);
-        EXPECT_EQ(outcome.code, u"E") << c.what;
-        EXPECT_FALSE(outcome.versionFileRead) << c.what;
-        EXPECT_LT(clock.elapsed(), 5000) << c.what;
+        const UpdateOutcome outcome = UpdateCheck(c.server, UpdateFiles{}, c.places).run();
+        EXPECT_EQ(outcome.code, u"E");
+        EXPECT_EQ(outcome.failedStep, c.step);
+        EXPECT_FALSE(outcome.versionFileRead);
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_TRUE(outcome.error.startsWith(c.error)) << outcome.error.toStdString();
+        const QString rest = outcome.error.mid(c.error.size());
+        if (c.curlDetail) {
+            EXPECT_TRUE(rest.startsWith(QStringLiteral("\n\n(")) && rest.endsWith(u')') &&
+                        rest.size() > 4)
+                << outcome.error.toStdString();
+        } else if (!c.error.endsWith(u'(')) {
+            EXPECT_TRUE(rest.isEmpty()) << outcome.error.toStdString();
+        }
     }
     EXPECT_EQ(QDir(downloads()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
@@ -148,7 +210,14 @@ TEST_F(UpdateCheckTest, SilentServerTimesOutWhileEventsKeepFlowing)
     QElapsedTimer clock;
     clock.start();
 
-    EXPECT_EQ(check(serverAt(silent.port()), {std::chrono::milliseconds(400), {}}).code, u"E");
+    const UpdateOutcome outcome =
+        check(serverAt(silent.port()), {std::chrono::milliseconds(400), {}});
+    EXPECT_EQ(outcome.code, u"E");
+    EXPECT_EQ(
+        outcome.error,
+        QStringLiteral("Kontrola nové verze se nezdařila. Nepodařilo se spojit se serverem "
+                       "aktualizací 127.0.0.1:%1 a přihlásit se: server neodpověděl do 0,4 s.")
+            .arg(silent.port()));
 
     EXPECT_GE(clock.elapsed(), 400);
     EXPECT_LT(clock.elapsed(), 5000);

@@ -166,10 +166,13 @@ TEST_F(MainWindowTest, TitleClicksSortAndTheSortSurvivesTheFilterSwitch) {
     EXPECT_EQ(cell(0, "pora_cislo"), "1"); // back to the list's own order
 }
 
-TEST_F(MainWindowTest, UpdateCheckWithoutAReachableServerSaysThereIsNoNewVersion) {
+TEST_F(MainWindowTest, UpdateCheckWithoutAReachableServerSaysTheCheckFailed) {
     // kelvo.ini names no update server: the default host never resolves.
     action("Kontrolanovverze1")->trigger();
-    EXPECT_EQ(messages.texts(), QStringList({"Není nová verze"}));
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().startsWith(
+        "Kontrola nové verze se nezdařila. Nepodařilo se spojit se serverem aktualizací "
+        "aktualizace.zerut.invalid:21 a přihlásit se: název serveru nelze přeložit na adresu."));
     EXPECT_TRUE(form->findChildren<Tfoznam*>().isEmpty());
     EXPECT_TRUE(form->isVisible());
 }
