@@ -1,5 +1,6 @@
 #include "ui/tform1.h"
 
+#include "depreciation/lateposting.h"
 #include "depreciation/yearlyposting.h"
 #include "maintenance/installerstarter.h"
 #include "maintenance/updatecommand.h"
@@ -11,6 +12,7 @@
 #include "reports/reportengine.h"
 #include "reportui/reportwindows.h"
 #include "ui/searchdialog.h"
+#include "ui/tfdouctovani.h"
 #include "ui/tfinventura.h"
 #include "ui/tfkarta.h"
 #include "ui/tfoznam.h"
@@ -188,6 +190,8 @@ void TForm1::buildMenus() {
     addItem(main, "Vyaditkartu1", QStringLiteral("Vyřadit kartu"), &TForm1::Vyaditkartu1Click);
     main->addSeparator();
     addItem(main, "Provstodpis1", QStringLiteral("Provést odpisy"), &TForm1::Provstodpis1Click);
+    addItem(main, "Douctovaniodpisu1", QStringLiteral("Doúčtování odpisů…"),
+            &TForm1::Douctovaniodpisu1Click);
 
     QMenu* print = bar->addMenu(QStringLiteral("Tisk"));
     addItem(print, "Vybrankarta1", QStringLiteral("Tisk karty"), &TForm1::Vybrankarta1Click);
@@ -286,6 +290,15 @@ void TForm1::Provstodpis1Click() {
     YearlyPosting posting(services_.connection, services_.messages, services_.clock,
                           [this](Query& rowsToPost) { prints_->printPostingList(rowsToPost); });
     posting.Provstodpis();
+}
+
+void TForm1::Douctovaniodpisu1Click() {
+    LatePosting posting(services_.connection, services_.messages, services_.clock,
+                        [this](Query& rowsToPost) { prints_->printPostingList(rowsToPost); });
+    Tfdouctovani dialog(posting, this);
+    if (dialog.exec() != 1)
+        return;
+    posting.post(dialog.year());
 }
 
 // --- Prints.

@@ -91,6 +91,7 @@ class TForm1 final : public QMainWindow {
     void Opravakarty1Click();
     void Vyaditkartu1Click();
     void Provstodpis1Click();
+    void Douctovaniodpisu1Click();
     // --- "Tisk"
     void Vybrankarta1Click();
     void Seznamkaret1Click();

@@ -3,6 +3,7 @@
 #include "support/testdatabase.h"
 #include "reportui/reportdesigner.h"
 #include "reportui/reportpreview.h"
+#include "ui/tfdouctovani.h"
 #include "ui/tfoznam.h"
 #include "ui/tform1.h"
 #include "ui/tfskupina.h"
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
@@ -96,7 +98,8 @@ TEST_F(MainWindowTest, MenusHoldTheItemsInOrder) {
     EXPECT_EQ(groups, QStringList({"Hlavní nabídka", "Tisk", "Servis", "Konec"}));
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0],
-              QStringList({"Nová karta", "Oprava karty", "Vyřadit kartu", "-", "Provést odpisy"}));
+              QStringList({"Nová karta", "Oprava karty", "Vyřadit kartu", "-", "Provést odpisy",
+                           "Doúčtování odpisů…"}));
     EXPECT_EQ(items[1],
               QStringList({"Tisk karty", "Tisk seznamu", "Tisk odpisů", "-", "Inventurní soupis"}));
     EXPECT_EQ(items[2],
@@ -271,5 +274,60 @@ TEST_F(MainWindowTest, PrintsAndTheYearlyPostingShowTheReportPreview) {
               QStringList({"Pokračovat v odpisech pro rok 2023?", "Byl proveden odpis pro rok 2023!"}));
     EXPECT_EQ(db.column("select odepsano from odpisy order by id"), QStringList({"A", "A", "N"}));
     EXPECT_EQ(db.scalar("select datum_odpisu from odpisy where id=1"), "2024-01-15T00:00:00.000");
+    QDir::setCurrent(previous);
+}
+
+// A card entered after 2022 was posted: "Provést odpisy" would never reach its
+// row. The year dialog offers 2023, steps to 2022 by the keyboard, refuses a
+// year not yet ended and stays open; then the list, the question, the posting.
+TEST_F(MainWindowTest, LatePostingAsksTheYearListsAndPostsTheLateRows) {
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QFile::copy(test::sourceDir() + "/src/reports/templates/odpisy.fr3", dir.filePath("odpisy.fr3"));
+    db.admin().execute(
+        "insert into odpisy (id_karta, cislokarty, nazev, rok, korun_o, odepsano, datum_odpisu) "
+        "values (1, \"I10\", \"Vrtačka\", \"2022\", 1000, \"A\", \"2023-01-09\"), "
+        "(2, \"I9\", \"Soustruh\", \"2022\", 2000, \"N\", null), "
+        "(1, \"I10\", \"Vrtačka\", \"2023\", 1000, \"N\", null)");
+
+    QStringList seen;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* preview = qobject_cast<ReportPreview*>(modal)) {
+            seen << "preview " + preview->pageText();
+            preview->close();
+        }
+        auto* dialog = qobject_cast<Tfdouctovani*>(modal);
+        if (!dialog)
+            return;
+        seen << dialog->windowTitle() + " " + dialog->Edit1->text();
+        EXPECT_TRUE(dialog->Edit1->hasFocus());
+        QTest::keyClick(dialog->Edit1, Qt::Key_Down);
+        seen << dialog->Edit1->text();
+        dialog->Edit1->selectAll();
+        QTest::keyClicks(dialog->Edit1, "2024");
+        QTest::keyClick(dialog->Edit1, Qt::Key_Return);
+        seen << (dialog->isVisible() ? "still open" : "closed");
+        dialog->Edit1->clear();
+        QTest::keyClicks(dialog->Edit1, "2022");
+        QTest::keyClick(dialog->Edit1, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    driver.start();
+    action("Douctovaniodpisu1")->trigger();
+    driver.stop();
+
+    EXPECT_EQ(seen, QStringList(
+                        {"Doúčtování odpisů 2023", "2022", "still open", "preview Strana 1 / 1"}));
+    EXPECT_EQ(messages.texts(),
+              QStringList({"Rok 2024 ještě neskončil. Doúčtovat lze jen odpisy uplynulého roku.",
+                           "Pokračovat v odpisech pro rok 2022?",
+                           "Byly doúčtovány odpisy pro rok 2022 (počet řádků: 1)."}));
+    EXPECT_EQ(db.column("select concat(odepsano, ' ', ifnull(datum_odpisu, '-')) from odpisy "
+                        "order by id"),
+              QStringList({"A 2023-01-09 00:00:00", "A 2024-01-15 00:00:00", "N -"}));
     QDir::setCurrent(previous);
 }
