@@ -25,6 +25,18 @@ QString rowsInYearOrder(const QString& id) {
                         QStringLiteral(" order by rok")});
 }
 
+// Makes the card's group current in the group list, opening the list first
+// when needed. The group input keeps the list on the card's group; a label
+// that names no group would leave some unrelated group current.
+bool locateGroup(Query& groups, const QString& label) {
+    if (!groups.isOpen()) {
+        if (groups.lines().isEmpty())
+            groups.setText(QStringLiteral("select * from def_skupiny"));
+        groups.open();
+    }
+    return groups.locate(QStringLiteral("sk_odpisu"), label);
+}
+
 QString insertStatement(const QString& id, const QStringList& assignments) {
     QStringList lines{QStringLiteral("insert into odpisy set"),
                       QStringLiteral("id_karta=") + id + QStringLiteral(",")};
@@ -63,16 +75,7 @@ bool PlanGenerator::GeneratePlan(const QString& inUseText, int accountingMode) {
     if (!inUse.isValid())
         return refuse(kBadDate);
     const QString groupLabel = card.asString(QStringLiteral("sk_odpisu"));
-    if (groupLabel.isEmpty())
-        return refuse(kNoGroup);
-    if (!groups.isOpen()) {
-        if (groups.lines().isEmpty())
-            groups.setText(QStringLiteral("select * from def_skupiny"));
-        groups.open();
-    }
-    // The group input keeps the group list on the card's group; a label that
-    // names no group would leave some unrelated group current.
-    if (!groups.locate(QStringLiteral("sk_odpisu"), groupLabel))
+    if (groupLabel.isEmpty() || !locateGroup(groups, groupLabel))
         return refuse(kNoGroup);
     if (card.asString(QStringLiteral("zp_odpisu")).isEmpty())
         return refuse(kNoMethod);
@@ -204,6 +207,38 @@ RateRow readRateRow(Query& work, DepreciationMethod method, const QString& group
                        work.asFloat(QStringLiteral("zvyseny_vstup"))};
     work.close();
     return rate;
+}
+
+CardPlanInput planInputOfCard(CardDataSets sets, int accountingMode) {
+    CardPlanInput result;
+    Query& card = sets.card;
+    PlanInput& input = result.input;
+    input.price = card.asFloat(QStringLiteral("cena"));
+    input.inUse = card.asDate(QStringLiteral("do_pouziti"));
+    input.accountingMode = accountingMode;
+    const QString groupLabel = card.asString(QStringLiteral("sk_odpisu"));
+    const int method = depreciationMethodIndex(card.asString(QStringLiteral("zp_odpisu")));
+    if (input.price == 0)
+        result.refusal = kNoPrice;
+    else if (!input.inUse.isValid())
+        result.refusal = kNoDate;
+    else if (groupLabel.isEmpty() || !locateGroup(sets.groups, groupLabel))
+        result.refusal = kNoGroup;
+    else if (method < 0)
+        result.refusal = kNoMethod;
+    if (!result.refusal.isEmpty())
+        return result;
+
+    input.method = DepreciationMethod(method);
+    input.groupNumber = int(sets.groups.asInteger(QStringLiteral("skupina")));
+    input.years = int(sets.groups.asInteger(QStringLiteral("rokyodpisu")));
+    result.refusal = yearsRefusal(input.method, input.years);
+    if (result.refusal.isEmpty()) {
+        input.rate =
+            readRateRow(sets.work, input.method, sets.groups.asString(QStringLiteral("skupina")));
+        result.refusal = rateRefusal(input.method, input.rate, input.groupNumber);
+    }
+    return result;
 }
 
 PlanRow planRowOf(const Query& rows) {

@@ -39,6 +39,17 @@ class PlanGenerator {
 // returns, or a row marked not found.
 RateRow readRateRow(Query& work, DepreciationMethod method, const QString& groupNumber);
 
+// What the plan of the card that `sets.card` is on is computed from: its price,
+// stored do_pouziti, method and group (located in `sets.groups`), and the
+// method's rate row read through `sets.work`. A card that cannot have a plan
+// gets the reason the plan generation gives, in `refusal`; so does a method
+// text outside the list, for which no plan is computed.
+struct CardPlanInput {
+    PlanInput input;
+    QString refusal;
+};
+CardPlanInput planInputOfCard(CardDataSets sets, int accountingMode);
+
 // The current row of a data set over `odpisy` as the engine takes it.
 PlanRow planRowOf(const Query& rows);
 
