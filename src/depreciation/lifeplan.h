@@ -73,8 +73,9 @@ struct LifePlan {
 //   tax). In the year of disposal accounting claims the months up to and
 //   including the month of disposal: of the yearly amount, of the first year's
 //   (from the month of putting into use), or of the rest in the extra year,
-//   which stands for the first months of that year. saved copies (korun_or,
-//   opravka_up, zh_p) hold the yearly amounts.
+//   which stands for the first months of that year. The saved copies
+//   (korun_or, opravka_up, zh_p) hold the yearly values, those of
+//   AccountingMode 0.
 // - Kept years: an event dated in one of them must already show in its row.
 //   An interruption of a kept year that claims tax depreciation is refused, and
 //   so is an improvement that the kept row's depreciable base (zh_d + opravka_d)

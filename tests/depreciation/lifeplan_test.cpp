@@ -258,6 +258,18 @@ TEST(LifePlan, WithoutEventsIsTheBasePlan) {
         }
 }
 
+// By months the saved copies keep the yearly values that the shift restores:
+// those of AccountingMode 0, half of 80000 = 40000 in the year of disposal
+// (running 420000, residual 80000), while korun_op is the prorated amount.
+TEST(LifePlan, ByMonthsTheSavedCopiesHoldTheYearlyValues) {
+    const LifePlan plan = lifePlan(accelerated(500000, 1), {{}, {}, QDate(2027, 8, 31)});
+    ASSERT_TRUE(plan.ok()) << plan.refusal.toStdString();
+    const QStringList rows = rowTexts(plan.rows, true);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_TRUE(rows[0].endsWith("|100000|100000|400000|83333.33")) << rows[0].toStdString();
+    EXPECT_TRUE(rows[3].endsWith("|40000|420000|80000|53333.33")) << rows[3].toStdString();
+}
+
 // The card's posted years 2024 and 2025 are kept; the later years follow the
 // law as if nothing had been posted.
 TEST(LifePlan, PostedYearsStayAndLaterYearsFollowTheLaw) {
