@@ -12,18 +12,6 @@ const QString kNoDate = QStringLiteral("Není vyplněn údaj pro výpočet odpis
 const QString kBadDate = QStringLiteral("Chyba údaje pro výpočet odpisů - datum!");
 const QString kNoGroup = QStringLiteral("Není vyplněn údaj pro výpočet odpisů - skupina odpisu!");
 const QString kNoMethod = QStringLiteral("Není vyplněn údaj pro výpočet odpisů - způsob odpisu!");
-// Two cases the rate tables can produce that would otherwise divide by zero
-// halfway through a run, after the old rows were already deleted.
-const QString kNoCoefficient =
-    QStringLiteral("Chyba údaje pro výpočet odpisů - koeficient prvního roku!");
-const QString kOneYear = QStringLiteral("Chyba údaje pro výpočet odpisů - počet let odpisu!");
-// A rate table without a row for the card's group (the increased first-year
-// methods exist for the first three groups only). Without it the plan would
-// read every rate as 0 and still look plausible. %1 is the group number.
-const QString kNoRate =
-    QStringLiteral("Není vyplněn údaj pro výpočet odpisů - sazba pro skupinu %1!");
-const QString kNoCoefficientRow =
-    QStringLiteral("Není vyplněn údaj pro výpočet odpisů - koeficient pro skupinu %1!");
 
 const char* const kRateTables[] = {"def_odpisr", "def_odpisz", "def_odpis10", "def_odpis15",
                                    "def_odpis20"};
@@ -37,20 +25,27 @@ QString rowsInYearOrder(const QString& id) {
                         QStringLiteral(" order by rok")});
 }
 
+// Makes the card's group current in the group list, opening the list first
+// when needed. The group input keeps the list on the card's group; a label
+// that names no group would leave some unrelated group current.
+bool locateGroup(Query& groups, const QString& label) {
+    if (!groups.isOpen()) {
+        if (groups.lines().isEmpty())
+            groups.setText(QStringLiteral("select * from def_skupiny"));
+        groups.open();
+    }
+    return groups.locate(QStringLiteral("sk_odpisu"), label);
+}
+
+QString insertStatement(const QString& id, const QStringList& assignments) {
+    QStringList lines{QStringLiteral("insert into odpisy set"),
+                      QStringLiteral("id_karta=") + id + QStringLiteral(",")};
+    for (int i = 0; i < assignments.size(); ++i)
+        lines << assignments[i] + (i + 1 < assignments.size() ? QStringLiteral(",") : QString());
+    return statementOf(lines);
+}
+
 } // namespace
-
-const QStringList& depreciationMethodNames() {
-    static const QStringList names{
-        QStringLiteral("rovnoměrně"),          QStringLiteral("zrychleně"),
-        QStringLiteral("zvýšený odpis o 10%"), QStringLiteral("zvýšený odpis o 15%"),
-        QStringLiteral("zvýšený odpis o 20%"),
-    };
-    return names;
-}
-
-int depreciationMethodIndex(const QString& text) {
-    return int(depreciationMethodNames().indexOf(text));
-}
 
 PlanGenerator::PlanGenerator(CardDataSets sets, MessageService& messages,
                              const DateFormat& dateFormat)
@@ -69,6 +64,7 @@ bool PlanGenerator::GeneratePlan(int accountingMode) {
 bool PlanGenerator::GeneratePlan(const QString& inUseText, int accountingMode) {
     Query& card = sets_.card;
     Query& groups = sets_.groups;
+    Query& work = sets_.work;
 
     // Preconditions, in this order; only the first failure is shown.
     if (card.asFloat(QStringLiteral("cena")) == 0)
@@ -79,36 +75,26 @@ bool PlanGenerator::GeneratePlan(const QString& inUseText, int accountingMode) {
     if (!inUse.isValid())
         return refuse(kBadDate);
     const QString groupLabel = card.asString(QStringLiteral("sk_odpisu"));
-    if (groupLabel.isEmpty())
-        return refuse(kNoGroup);
-    if (!groups.isOpen()) {
-        if (groups.lines().isEmpty())
-            groups.setText(QStringLiteral("select * from def_skupiny"));
-        groups.open();
-    }
-    // The group input keeps the group list on the card's group; a label that
-    // names no group would leave some unrelated group current.
-    if (!groups.locate(QStringLiteral("sk_odpisu"), groupLabel))
+    if (groupLabel.isEmpty() || !locateGroup(groups, groupLabel))
         return refuse(kNoGroup);
     if (card.asString(QStringLiteral("zp_odpisu")).isEmpty())
         return refuse(kNoMethod);
 
     const int method = depreciationMethodIndex(card.asString(QStringLiteral("zp_odpisu")));
     const QString groupNumber = groups.asString(QStringLiteral("skupina"));
-    const QString years = groups.asString(QStringLiteral("rokyodpisu"));
-    const bool straightLine = method == int(DepreciationMethod::StraightLine) || method >= 2;
-
-    if (straightLine && years.toInt() == 1)
-        return refuse(kOneYear);
-    // The rate row must be known before the card is touched.
-    RateRow rate;
+    PlanInput input;
+    input.groupNumber = int(groups.asInteger(QStringLiteral("skupina")));
+    input.years = groups.asString(QStringLiteral("rokyodpisu")).toInt();
+    input.accountingMode = accountingMode;
+    // The rate row must be known, and judged, before the card is touched.
     if (method >= 0) {
-        rate = readRateRow(method, groupNumber);
-        const bool accelerated = method == int(DepreciationMethod::Accelerated);
-        if (!rate.found)
-            return refuse((accelerated ? kNoCoefficientRow : kNoRate).arg(groupNumber));
-        if (accelerated && rate.first == 0)
-            return refuse(kNoCoefficient);
+        input.method = DepreciationMethod(method);
+        if (const QString why = yearsRefusal(input.method, input.years); !why.isEmpty())
+            return refuse(why);
+        input.rate = readRateRow(work, input.method, groupNumber);
+        if (const QString why = rateRefusal(input.method, input.rate, input.groupNumber);
+            !why.isEmpty())
+            return refuse(why);
     }
 
     // The group into the card.
@@ -116,38 +102,105 @@ bool PlanGenerator::GeneratePlan(const QString& inUseText, int accountingMode) {
     card.setInteger(QStringLiteral("rokyodpisu"), groups.asInteger(QStringLiteral("rokyodpisu")));
     const QString id = card.asString(QStringLiteral("id"));
     const QDate storedInUse = card.asDate(QStringLiteral("do_pouziti"));
-    const int year = (storedInUse.isValid() ? storedInUse : inUse).year();
+    // The plan starts in the year of the stored date; the typed text gives the
+    // month that AccountingMode 1 prorates by.
+    input.inUse = QDate((storedInUse.isValid() ? storedInUse : inUse).year(), inUse.month(), 1);
     card.post();
 
     // The rate row into the card.
-    const double price = card.asFloat(QStringLiteral("cena"));
+    input.price = card.asFloat(QStringLiteral("cena"));
     if (method >= 0) {
-        card.setInteger(QStringLiteral("prvnirok"), WholeRate(rate.first));
-        card.setInteger(QStringLiteral("dalsi"), WholeRate(rate.later));
-        card.setInteger(QStringLiteral("zvyseny_vstup"), WholeRate(rate.increased));
+        card.setInteger(QStringLiteral("prvnirok"), WholeRate(input.rate.first));
+        card.setInteger(QStringLiteral("dalsi"), WholeRate(input.rate.later));
+        card.setInteger(QStringLiteral("zvyseny_vstup"), WholeRate(input.rate.increased));
         card.post();
     }
 
-    if (method == int(DepreciationMethod::Accelerated))
-        acceleratedRows(id, year, price, rate.first, years);
-    else if (method >= 0)
-        straightLineRows(id, year, price, rate.first, years);
-
-    runningSumsAndSavedCopies(id);
+    std::vector<PlanRow> rows;
+    if (method >= 0) {
+        rows = yearlyPlan(input);
+        writeYearlyRows(id, input.method, rows);
+    }
+    work.openText(rowsInYearOrder(id));
+    // A method text outside the list generates nothing: the sums are taken over
+    // the rows the card has.
+    if (method < 0) {
+        for (work.first(); !work.eof(); work.next())
+            rows.push_back(planRowOf(work));
+        addRunningSums(rows);
+    }
+    writeRunningSums(id, rows);
     // Only rows this run generated are yearly rows still to be prorated. A
     // method text outside the list keeps the rows the card has, which may have
     // been prorated, with their extra row, by an earlier run.
     if (accountingMode == 1 && method >= 0)
-        ProrateAccountingPlan(sets_.work, id, price, inUse.month());
-    sets_.work.close();
+        ProrateAccountingPlan(work, id, proratedPlan(rows, input.price, input.inUse.month()));
+    work.close();
     sets_.rows.refresh();
     return true;
 }
 
-PlanGenerator::RateRow PlanGenerator::readRateRow(int method, const QString& groupNumber) {
+// The rows as inserted one by one; the tax amount is then copied from the
+// accounting one by the database, after each later year of a straight-line
+// plan and once at the end of an accelerated one.
+void PlanGenerator::writeYearlyRows(const QString& id, DepreciationMethod method,
+                                    const std::vector<PlanRow>& rows) {
     Query& work = sets_.work;
+    const bool accelerated = method == DepreciationMethod::Accelerated;
+    const QString korunDo =
+        statementOf({QStringLiteral("update odpisy set korun_do = korun_o where id_karta=") + id});
+    work.executeText(statementOf({QStringLiteral("delete from odpisy where id_karta = ") + id}));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const PlanRow& row = rows[i];
+        const QString year = QStringLiteral("rok=") + number(row.rok);
+        const QString percent = QStringLiteral("procento_o=") + SqlNumber(row.procento_o);
+        const QString coefficient = QStringLiteral("koef_o=") + coefficientText(row.koef_o);
+        QStringList assignments{year};
+        // The first accelerated row names its coefficient before its
+        // percentage, the later ones after it.
+        if (accelerated && i == 0)
+            assignments << coefficient << percent;
+        else if (accelerated)
+            assignments << percent << coefficient;
+        else
+            assignments << percent;
+        assignments << QStringLiteral("korun_o=") + SqlNumber(row.korun_o)
+                    << QStringLiteral("zh=") + SqlNumber(row.zh)
+                    << QStringLiteral("zh_d=") + SqlNumber(row.zh_d);
+        work.executeText(insertStatement(id, assignments));
+        if (!accelerated && i > 0)
+            work.executeText(korunDo);
+    }
+    if (accelerated)
+        work.executeText(korunDo);
+    sets_.rows.refresh();
+}
+
+// Running sums of both plans row by row through the open work data set, then
+// the saved yearly copies that the proration and the shift rely on.
+void PlanGenerator::writeRunningSums(const QString& id, const std::vector<PlanRow>& rows) {
+    Query& work = sets_.work;
+    const auto write = [&](const QString& column, double PlanRow::*sum) {
+        size_t i = 0;
+        for (work.first(); !work.eof() && i < rows.size(); work.next(), ++i) {
+            work.setFloat(column, rows[i].*sum);
+            work.post();
+        }
+    };
+    write(QStringLiteral("opravka_u"), &PlanRow::opravka_u);
+    write(QStringLiteral("opravka_d"), &PlanRow::opravka_d);
+    const QString where = QStringLiteral("where id_karta = ") + id;
+    work.executeText(statementOf(
+        {QStringLiteral("update odpisy set"), QStringLiteral("korun_or = korun_o "), where}));
+    work.executeText(statementOf(
+        {QStringLiteral("update odpisy set"), QStringLiteral("opravka_up = opravka_u "), where}));
+    work.executeText(
+        statementOf({QStringLiteral("update odpisy set"), QStringLiteral("zh_p = zh "), where}));
+}
+
+RateRow readRateRow(Query& work, DepreciationMethod method, const QString& groupNumber) {
     work.openText(
-        statementOf({QStringLiteral("select * from ") + QLatin1String(kRateTables[method]) +
+        statementOf({QStringLiteral("select * from ") + QLatin1String(kRateTables[int(method)]) +
                      QStringLiteral(" where skupina=") + groupNumber}));
     const RateRow rate{!work.isEmpty(), work.asFloat(QStringLiteral("prvnirok")),
                        work.asFloat(QStringLiteral("dalsi")),
@@ -156,120 +209,80 @@ PlanGenerator::RateRow PlanGenerator::readRateRow(int method, const QString& gro
     return rate;
 }
 
-// Straight-line, also used for the methods with an increased first year: the
-// first year at its own rate rounded up to whole crowns, the later years share
-// the rest of 100 % evenly, and the last year settles whatever is left.
-void PlanGenerator::straightLineRows(const QString& id, int year, double price, double firstRate,
-                                     const QString& years) {
-    Query& work = sets_.work;
-    const double k1 = RoundUpCrowns(static_cast<long double>(price) * firstRate / 100);
-    work.executeText(statementOf({QStringLiteral("delete from odpisy where id_karta = ") + id}));
-    double residual = double(static_cast<long double>(price) - k1);
-    work.executeText(statementOf({
-        QStringLiteral("insert into odpisy set"),
-        QStringLiteral("id_karta=") + id + QStringLiteral(","),
-        QStringLiteral("rok=") + number(year) + QStringLiteral(","),
-        QStringLiteral("procento_o=") + SqlNumber(firstRate) + QStringLiteral(","),
-        QStringLiteral("korun_o=") + SqlNumber(k1) + QStringLiteral(","),
-        QStringLiteral("zh=") + SqlNumber(residual) + QStringLiteral(","),
-        QStringLiteral("zh_d=") + SqlNumber(residual),
-    }));
+CardPlanInput planInputOfCard(CardDataSets sets, int accountingMode) {
+    CardPlanInput result;
+    Query& card = sets.card;
+    PlanInput& input = result.input;
+    input.price = card.asFloat(QStringLiteral("cena"));
+    input.inUse = card.asDate(QStringLiteral("do_pouziti"));
+    input.accountingMode = accountingMode;
+    const QString groupLabel = card.asString(QStringLiteral("sk_odpisu"));
+    const int method = depreciationMethodIndex(card.asString(QStringLiteral("zp_odpisu")));
+    if (input.price == 0)
+        result.refusal = kNoPrice;
+    else if (!input.inUse.isValid())
+        result.refusal = kNoDate;
+    else if (groupLabel.isEmpty() || !locateGroup(sets.groups, groupLabel))
+        result.refusal = kNoGroup;
+    else if (method < 0)
+        result.refusal = kNoMethod;
+    if (!result.refusal.isEmpty())
+        return result;
 
-    const long double n = years.toDouble();
-    const double rate = RoundEven(double((100.0L - firstRate) / (n - 1)), 2);
-    const int count = years.toInt();
-    for (int i = 1; i <= count - 1; ++i) {
-        // Only the first year rounds up; the later years go to the nearest crown.
-        double k = RoundEven(double(static_cast<long double>(price) * rate / 100), 0);
-        residual = double(static_cast<long double>(residual) - k);
-        if (i == count - 1 && residual != 0) {
-            k = double(static_cast<long double>(k) + residual);
-            residual = 0;
-        }
-        work.executeText(statementOf({
-            QStringLiteral("insert into odpisy set"),
-            QStringLiteral("id_karta=") + id + QStringLiteral(","),
-            QStringLiteral("rok=") + number(year + i) + QStringLiteral(","),
-            QStringLiteral("procento_o=") + SqlNumber(rate) + QStringLiteral(","),
-            QStringLiteral("korun_o=") + SqlNumber(k) + QStringLiteral(","),
-            QStringLiteral("zh=") + SqlNumber(residual) + QStringLiteral(","),
-            QStringLiteral("zh_d=") + SqlNumber(residual),
-        }));
-        work.executeText(statementOf(
-            {QStringLiteral("update odpisy set korun_do = korun_o where id_karta=") + id}));
+    input.method = DepreciationMethod(method);
+    input.groupNumber = int(sets.groups.asInteger(QStringLiteral("skupina")));
+    input.years = int(sets.groups.asInteger(QStringLiteral("rokyodpisu")));
+    result.refusal = yearsRefusal(input.method, input.years);
+    if (result.refusal.isEmpty()) {
+        input.rate =
+            readRateRow(sets.work, input.method, sets.groups.asString(QStringLiteral("skupina")));
+        result.refusal = rateRefusal(input.method, input.rate, input.groupNumber);
     }
-    sets_.rows.refresh();
+    return result;
 }
 
-// Accelerated: the first year at 100 / coefficient per cent, each later year
-// twice the residual value divided by a coefficient counting down to 2.
-void PlanGenerator::acceleratedRows(const QString& id, int year, double price,
-                                    double firstCoefficient, const QString& years) {
-    Query& work = sets_.work;
-    // The amount comes from the rounded percentage, not from price / coefficient.
-    const double p1 = RoundEven(double(100.0L / firstCoefficient), 2);
-    const double k1 = RoundUpCrowns(static_cast<long double>(price) * p1 / 100);
-    work.executeText(statementOf({QStringLiteral("delete from odpisy where id_karta = ") + id}));
-    double residual = double(static_cast<long double>(price) - k1);
-    work.executeText(statementOf({
-        QStringLiteral("insert into odpisy set"),
-        QStringLiteral("id_karta=") + id + QStringLiteral(","),
-        QStringLiteral("rok=") + number(year) + QStringLiteral(","),
-        QStringLiteral("koef_o=") + SqlNumber(firstCoefficient) + QStringLiteral(","),
-        QStringLiteral("procento_o=") + SqlNumber(p1) + QStringLiteral(","),
-        QStringLiteral("korun_o=") + SqlNumber(k1) + QStringLiteral(","),
-        QStringLiteral("zh=") + SqlNumber(residual) + QStringLiteral(","),
-        QStringLiteral("zh_d=") + SqlNumber(residual),
-    }));
-
-    for (int n = years.toInt(); n >= 2; --n) {
-        ++year;
-        const double p = RoundEven(double(100.0L / n), 2);
-        double k = RoundUpCrowns(static_cast<long double>(residual) * 2 / n);
-        residual = double(static_cast<long double>(residual) - k);
-        if (n == 2 && residual != 0) {
-            k = double(static_cast<long double>(k) + residual);
-            residual = 0;
-        }
-        work.executeText(statementOf({
-            QStringLiteral("insert into odpisy set"),
-            QStringLiteral("id_karta=") + id + QStringLiteral(","),
-            QStringLiteral("rok=") + number(year) + QStringLiteral(","),
-            QStringLiteral("procento_o=") + SqlNumber(p) + QStringLiteral(","),
-            QStringLiteral("koef_o=") + number(n) + QStringLiteral(","),
-            QStringLiteral("korun_o=") + SqlNumber(k) + QStringLiteral(","),
-            QStringLiteral("zh=") + SqlNumber(residual) + QStringLiteral(","),
-            QStringLiteral("zh_d=") + SqlNumber(residual),
-        }));
-    }
-    work.executeText(
-        statementOf({QStringLiteral("update odpisy set korun_do = korun_o where id_karta=") + id}));
-    sets_.rows.refresh();
-}
-
-// Running sums of both plans row by row, then the saved yearly copies that the
-// proration and the shift rely on.
-void PlanGenerator::runningSumsAndSavedCopies(const QString& id) {
-    Query& work = sets_.work;
-    work.openText(rowsInYearOrder(id));
-    const auto runningSum = [&work](const QString& amount, const QString& sum) {
-        double s = 0;
-        for (work.first(); !work.eof(); work.next()) {
-            s = double(static_cast<long double>(s) + work.asFloat(amount));
-            work.setFloat(sum, s);
-            work.post();
-            s = work.asFloat(sum);
-        }
+PlanRow planRowOf(const Query& rows) {
+    // The five columns that the program adds at its start may be missing in a
+    // database it has not opened yet.
+    const auto amount = [&rows](const char* column) {
+        const QString name = QLatin1String(column);
+        return rows.hasField(name) ? rows.asFloat(name) : 0.0;
     };
-    runningSum(QStringLiteral("korun_o"), QStringLiteral("opravka_u"));
-    runningSum(QStringLiteral("korun_do"), QStringLiteral("opravka_d"));
-    const QString where = QStringLiteral("where id_karta = ") + id;
-    work.executeText(statementOf(
-        {QStringLiteral("update odpisy set"), QStringLiteral("korun_or = korun_o "), where}));
-    work.executeText(statementOf(
-        {QStringLiteral("update odpisy set"), QStringLiteral("opravka_up = opravka_u "), where}));
-    work.executeText(
-        statementOf({QStringLiteral("update odpisy set"), QStringLiteral("zh_p = zh "), where}));
+    PlanRow row;
+    row.rok = rows.asString(QStringLiteral("rok")).toInt();
+    row.koef_o = rows.asString(QStringLiteral("koef_o")).toDouble();
+    row.procento_o = amount("procento_o");
+    row.korun_do = amount("korun_do");
+    row.opravka_d = amount("opravka_d");
+    row.zh_d = amount("zh_d");
+    row.korun_o = amount("korun_o");
+    row.opravka_u = amount("opravka_u");
+    row.zh = amount("zh");
+    row.korun_or = amount("korun_or");
+    row.opravka_up = amount("opravka_up");
+    row.zh_p = amount("zh_p");
+    row.korun_op = amount("korun_op");
+    return row;
+}
+
+std::vector<PlanRow> CardRows::kept() const {
+    std::vector<PlanRow> kept;
+    for (const PlanRow& row : rows)
+        if (row.rok <= lastPostedYear)
+            kept.push_back(row);
+    return kept;
+}
+
+CardRows readCardRows(Query& work, const QString& cardId) {
+    CardRows card;
+    work.openText(rowsInYearOrder(cardId));
+    for (work.first(); !work.eof(); work.next()) {
+        card.rows.push_back(planRowOf(work));
+        if (work.asString(QStringLiteral("odepsano")) == QLatin1String("A"))
+            card.lastPostedYear = std::max(card.lastPostedYear, card.rows.back().rok);
+    }
+    work.close();
+    return card;
 }
 
 } // namespace kelvo

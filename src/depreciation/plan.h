@@ -3,30 +3,15 @@
 #include "core/formats.h"
 #include "core/messageservice.h"
 #include "depreciation/carddatasets.h"
-
-#include <QStringList>
+#include "depreciation/planengine.h"
 
 namespace kelvo {
-
-// The position of a card's method text `zp_odpisu` in the method list; the
-// plan generation branches on it.
-enum class DepreciationMethod {
-    StraightLine = 0, // "rovnoměrně"
-    Accelerated = 1,  // "zrychleně"
-    Increased10 = 2,  // "zvýšený odpis o 10%"
-    Increased15 = 3,  // "zvýšený odpis o 15%"
-    Increased20 = 4,  // "zvýšený odpis o 20%"
-};
-
-// The five method texts in list order.
-const QStringList& depreciationMethodNames();
-// The position of `text` in that list, or -1 for a text that is none of them.
-int depreciationMethodIndex(const QString& text);
 
 // "Generace vět odpisů": replaces the card's depreciation rows with a freshly
 // computed plan. The card data set must be open on one card (it may be in
 // editing; what was typed counts), the group list open, the rows data set open
-// or at least given its text.
+// or at least given its text. The plan itself comes from the plan engine; this
+// class checks the card, reads the rate row and writes the rows.
 class PlanGenerator {
   public:
     PlanGenerator(CardDataSets sets, MessageService& messages, const DateFormat& dateFormat);
@@ -39,24 +24,43 @@ class PlanGenerator {
     bool GeneratePlan(int accountingMode);
 
   private:
-    struct RateRow {
-        bool found = false;   // the table has a row for the group
-        double first = 0;     // prvnirok
-        double later = 0;     // dalsi
-        double increased = 0; // zvyseny_vstup
-    };
-
     bool refuse(const QString& text);
-    RateRow readRateRow(int method, const QString& groupNumber);
-    void straightLineRows(const QString& id, int year, double price, double firstRate,
-                          const QString& years);
-    void acceleratedRows(const QString& id, int year, double price, double firstCoefficient,
-                         const QString& years);
-    void runningSumsAndSavedCopies(const QString& id);
+    void writeYearlyRows(const QString& id, DepreciationMethod method,
+                         const std::vector<PlanRow>& rows);
+    void writeRunningSums(const QString& id, const std::vector<PlanRow>& rows);
 
     CardDataSets sets_;
     MessageService& messages_;
     const DateFormat& dateFormat_;
 };
+
+// The rate row of `method`'s table for a group number, read through `work`
+// ("select * from def_odpisr where skupina=2"); the first row the server
+// returns, or a row marked not found.
+RateRow readRateRow(Query& work, DepreciationMethod method, const QString& groupNumber);
+
+// What the plan of the card that `sets.card` is on is computed from: its price,
+// stored do_pouziti, method and group (located in `sets.groups`), and the
+// method's rate row read through `sets.work`. A card that cannot have a plan
+// gets the reason the plan generation gives, in `refusal`; so does a method
+// text outside the list, for which no plan is computed.
+struct CardPlanInput {
+    PlanInput input;
+    QString refusal;
+};
+CardPlanInput planInputOfCard(CardDataSets sets, int accountingMode);
+
+// The current row of a data set over `odpisy` as the engine takes it.
+PlanRow planRowOf(const Query& rows);
+
+// A card's rows in year order, and the year of its last posted row (0 when
+// none is posted). The commands that recompute part of a plan keep the rows up
+// to that year as they are (kept()) and hand them to lifePlan.
+struct CardRows {
+    std::vector<PlanRow> rows;
+    int lastPostedYear = 0;
+    std::vector<PlanRow> kept() const;
+};
+CardRows readCardRows(Query& work, const QString& cardId);
 
 } // namespace kelvo

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "db/query.h"
+#include "depreciation/planengine.h"
+
+#include <vector>
 
 namespace kelvo {
 
-// AccountingMode 1: the first year's accounting depreciation is cut to the
-// months from `inUseMonth` (1 to 12) to the year's end, and the rest moves to an
-// extra row after the plan's last year. The running accounting and tax sums and
-// the accounting residual values are then recomputed in hundredths. The saved
-// yearly copies (korun_or, opravka_up, zh_p) stay as they were.
+// AccountingMode 1: writes `prorated` (proratedPlan of the yearly rows the plan
+// generation has just written) over the rows of card `cardId`: the prorated
+// accounting amounts, an extra row after the plan's last year for the rest of
+// the first year, and the running accounting and tax sums and the accounting
+// residual values in hundredths. The saved yearly copies (korun_or, opravka_up,
+// zh_p) stay as they were.
 //
-// Runs through `work` on the rows of card `cardId` as the plan generation has
-// just left them. A card without rows is left alone.
-void ProrateAccountingPlan(Query& work, const QString& cardId, double price, int inUseMonth);
+// Runs through `work`, row by row in year order. A card without rows is left alone.
+void ProrateAccountingPlan(Query& work, const QString& cardId,
+                           const std::vector<PlanRow>& prorated);
 
 } // namespace kelvo

@@ -65,6 +65,33 @@ double RoundDecimals(double value, int decimals)
     return static_cast<double>(static_cast<long double>(whole) / scale);
 }
 
+double CeilCrowns(long double value)
+{
+    return withoutNegativeZero(static_cast<double>(::ceill(value - 1e-7L)));
+}
+
+double ColumnHundredths(double value)
+{
+    const QString text = SqlNumber(value);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    // Scientific notation only occurs for values far below a hundredth (or far
+    // beyond the column); a text of at most two decimals is kept as it reads.
+    if (text.contains(QLatin1Char('E')))
+        return std::fabs(value) < 1 ? 0.0 : value;
+    if (point < 0 || text.size() - point - 1 <= 2)
+        return text.toDouble();
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const QString whole = text.mid(negative ? 1 : 0, point - (negative ? 1 : 0));
+    qint64 cents = (whole + text.mid(point + 1, 2)).toLongLong();
+    if (text.at(point + 3) >= QLatin1Char('5'))
+        ++cents;
+    const QString kept = QStringLiteral("%1%2.%3")
+                             .arg(negative && cents != 0 ? QStringLiteral("-") : QString())
+                             .arg(cents / 100)
+                             .arg(cents % 100, 2, 10, QLatin1Char('0'));
+    return kept.toDouble();
+}
+
 int WholeRate(double value)
 {
     if (std::isnan(value))

@@ -31,6 +31,18 @@ double RoundHalfAway(double value);
 // rounded to a double before the rounding, so 2.675 gives 2.68 and 1.005 gives 1.
 double RoundDecimals(double value, int decimals);
 
+// Whole crowns rounded up, as the law rounds the yearly amounts that the plan
+// recomputes after a technical improvement or at a disposal (the base plan keeps
+// RoundUpCrowns and RoundEven). A value less than 1e-7 above a whole crown is
+// binary noise of that crown, not a fraction of a crown: 2 x 60000 / 2 stays 60000.
+double CeilCrowns(long double value);
+
+// What a decimal(12,2) column keeps of a value written into a statement as
+// SqlNumber text: that text rounded to hundredths, halves away from zero, read
+// back as the nearest double. 1036.6700000000001 -> 1036.67, 2.675 -> 2.68.
+// The plan computes on with the kept value wherever it reads its rows back.
+double ColumnHundredths(double value);
+
 // A rate value as a whole number, halves to even: 22.25 -> 22, 10.5 -> 10,
 // 5.5 -> 6. NaN gives 0; values beyond the int range give INT_MIN / INT_MAX.
 int WholeRate(double value);

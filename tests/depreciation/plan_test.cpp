@@ -366,6 +366,36 @@ TEST_F(PlanTest, MethodOutsideTheListLeavesProratedRowsAsTheyAre) {
     EXPECT_EQ(cardRates(id), "2|5|11|22|20");
 }
 
+// What the card window's commands compute a card's plan from: the card's own
+// values and the seeded group and rate row; a card that cannot have a plan
+// says why, as the plan generation does.
+TEST_F(PlanTest, PlanInputOfTheCard) {
+    card(500000, QDate(2024, 3, 15), "2", kAccelerated);
+    const CardPlanInput read = planInputOfCard(window.sets(), 1);
+    ASSERT_EQ(read.refusal, "");
+    EXPECT_EQ(read.input.price, 500000);
+    EXPECT_EQ(read.input.inUse, QDate(2024, 3, 15));
+    EXPECT_EQ(read.input.method, DepreciationMethod::Accelerated);
+    EXPECT_EQ(read.input.groupNumber, 2);
+    EXPECT_EQ(read.input.years, 5);
+    EXPECT_TRUE(read.input.rate.found);
+    EXPECT_EQ(read.input.rate.first, 5);
+    EXPECT_EQ(read.input.rate.later, 6);
+    EXPECT_EQ(read.input.rate.increased, 5);
+    EXPECT_EQ(read.input.accountingMode, 1);
+
+    window.card.setString("zp_odpisu", "podle smlouvy");
+    EXPECT_EQ(planInputOfCard(window.sets(), 0).refusal,
+              "Není vyplněn údaj pro výpočet odpisů - způsob odpisu!");
+    window.card.setString("zp_odpisu", "zvýšený odpis o 10%");
+    window.card.setString("sk_odpisu", "4");
+    EXPECT_EQ(planInputOfCard(window.sets(), 0).refusal,
+              "Není vyplněn údaj pro výpočet odpisů - sazba pro skupinu 4!");
+    window.card.setFloat("cena", 0);
+    EXPECT_EQ(planInputOfCard(window.sets(), 0).refusal,
+              "Není vyplněn údaj pro výpočet odpisů - cena!");
+}
+
 // One straight-line run sends exactly these statements, in this order.
 TEST_F(PlanTest, StraightLineRunSendsTheStatementsInOrder) {
     const qint64 id = card(100000, QDate(2014, 3, 15), "2", kStraight);

@@ -144,6 +144,51 @@ TEST(RoundDecimals, TwoDecimalValuesComeBackUnchanged)
         EXPECT_EQ(RoundDecimals(value, 2), value) << "value " << value;
 }
 
+TEST(CeilCrowns, Examples)
+{
+    struct Case {
+        long double value;
+        double expected;
+    };
+    const Case cases[] = {
+        {120000.0L, 120000},
+        // The law rounds up whatever the fraction: RoundUpCrowns would give
+        // 27500 for the first two.
+        {27500.5L, 27501},
+        {5150.00515L, 5151},
+        {33333.3333L, 33334},
+        // Binary noise of a whole amount is not a fraction.
+        {2.0L * 204000.1 / 2 - 0.1L, 204000},
+        {600000.0L * 20 / 100, 120000},
+        {0.0L, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CeilCrowns(c.value), c.expected) << "value " << double(c.value);
+}
+
+// What a decimal(12,2) column keeps of the statement's text: the text rounds at
+// the hundredths, halves away from zero.
+TEST(ColumnHundredths, Examples)
+{
+    struct Case {
+        double value;
+        double expected;
+    };
+    const Case cases[] = {
+        {1036.6700000000001, 1036.67},
+        {95.6700000000001, 95.67},
+        {2.675, 2.68},  // written as "2.675"
+        {1.005, 1.01},  // written as "1.005", unlike RoundDecimals
+        {-1.005, -1.01},
+        {-0.004, 0},
+        {11000, 11000},
+        {9166.67, 9166.67},
+        {1e-7, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ColumnHundredths(c.value), c.expected) << "value " << c.value;
+}
+
 TEST(WholeRate, Examples)
 {
     struct Case {
