@@ -101,10 +101,10 @@ TfPorovnani::TfPorovnani(const CardComparisonInput& card, const DateFormat& date
     layout->addWidget(poznamky);
 
     vysvetleni = new QLabel(
-        QStringLiteral("Rozdíl je zrychlený odpis bez rovnoměrného. Odložená daň je daň, kterou "
-                       "firma se zrychleným odpisem do konce roku zaplatila méně a zaplatí ji "
-                       "později. Daňový efekt roku: kladný firma v roce ušetří, záporný v roce "
-                       "zaplatí navíc."),
+        QStringLiteral("Rozdíl je zrychlený odpis minus rovnoměrný. Odložená daň je daň, kterou "
+                       "firma se zrychleným odpisem do konce roku zaplatila méně; zaplatí ji v "
+                       "dalších letech. Daňový efekt roku: kladný firma v daném roce ušetří, "
+                       "záporný v daném roce zaplatí navíc."),
         this);
     vysvetleni->setObjectName(QStringLiteral("vysvetleni"));
     vysvetleni->setWordWrap(true);
