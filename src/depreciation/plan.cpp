@@ -5,12 +5,14 @@
 #include "depreciation/statements.h"
 
 namespace kelvo {
-namespace {
 
 const QString kNoPrice = QStringLiteral("Není vyplněn údaj pro výpočet odpisů - cena!");
 const QString kNoDate = QStringLiteral("Není vyplněn údaj pro výpočet odpisů - datum!");
-const QString kBadDate = QStringLiteral("Chyba údaje pro výpočet odpisů - datum!");
 const QString kNoGroup = QStringLiteral("Není vyplněn údaj pro výpočet odpisů - skupina odpisu!");
+
+namespace {
+
+const QString kBadDate = QStringLiteral("Chyba údaje pro výpočet odpisů - datum!");
 const QString kNoMethod = QStringLiteral("Není vyplněn údaj pro výpočet odpisů - způsob odpisu!");
 
 const char* const kRateTables[] = {"def_odpisr", "def_odpisz", "def_odpis10", "def_odpis15",

@@ -7,6 +7,12 @@
 
 namespace kelvo {
 
+// What the plan generation says of a card without a price, a date of putting
+// into use or a group; every command that computes from the card says the same.
+extern const QString kNoPrice;
+extern const QString kNoDate;
+extern const QString kNoGroup;
+
 // "Generace vět odpisů": replaces the card's depreciation rows with a freshly
 // computed plan. The card data set must be open on one card (it may be in
 // editing; what was typed counts), the group list open, the rows data set open

@@ -3,6 +3,7 @@
 #include "register/commandguard.h"
 #include "register/querytablemodel.h"
 #include "ui/cardinputs.h"
+#include "ui/tfporovnani.h"
 
 #include <QAction>
 #include <QColor>
@@ -117,7 +118,8 @@ Tfkarta::Tfkarta(CardWindowServices services, QWidget* parent)
                           suiDBEdit5,  suiDBEdit6,     suiDBEdit7,  suiDBEdit14,
                           suiDBEdit8,  suiDBEdit9,     suiDBEdit10, suiDBEdit11,
                           suiDBEdit15, suiDBEdit12,    suiDBEdit13, suiDBComboBox2,
-                          suiDBGrid1,  suiButton6,     suiDBLookupComboBox1,
+                          suiDBGrid1,  suiButton6,     Porovnatmetody1,
+                          suiDBLookupComboBox1,
                           suiButton1,  suiButton2,     suiButton3,  suiButton4,
                           suiButton5};
     for (qsizetype i = 1; i < order.size(); ++i)
@@ -129,7 +131,8 @@ Tfkarta::Tfkarta(CardWindowServices services, QWidget* parent)
     // These commands write the pending input and report what they refuse, or
     // ask before dropping it; an input left for one of them does not report a
     // refusal itself. "Tisk karty" neither writes nor drops it.
-    inputs_->setCommandWidgets({suiButton1, suiButton2, suiButton4, suiButton5, suiButton6});
+    inputs_->setCommandWidgets(
+        {suiButton1, suiButton2, suiButton4, suiButton5, suiButton6, Porovnatmetody1});
 }
 
 Tfkarta::~Tfkarta() = default;
@@ -211,6 +214,15 @@ void Tfkarta::buildRightPanel(QWidget* panel) {
     suiButton6->setAutoDefault(false);
     suiButton6->setGeometry(520, 17, 165, 26);
     connect(suiButton6, &QPushButton::clicked, this, [this] { run(&Tfkarta::suiButton6Click); });
+
+    // Beside the plan button: the two tax plans of the card as typed, side by
+    // side, before a method is chosen. It writes nothing.
+    Porovnatmetody1 = new QPushButton(QStringLiteral("Porovnat metody…"), panel);
+    Porovnatmetody1->setObjectName(QStringLiteral("Porovnatmetody1"));
+    Porovnatmetody1->setAutoDefault(false);
+    Porovnatmetody1->setGeometry(390, 17, 125, 26);
+    connect(Porovnatmetody1, &QPushButton::clicked, this,
+            [this] { run(&Tfkarta::Porovnatmetody1Click); });
 
     legend = new QLabel(QStringLiteral("* RO - rok o., KČ - účetní o., DO - daňový o., "
                                        "ZH - účetní zůstat.h., ZH_D - daňová zůstat.h."),
@@ -413,6 +425,20 @@ void Tfkarta::suiButton6Click() {
     if (!inputs_->writePending(suiDBEdit11))
         return;
     plan_.GeneratePlan(suiDBEdit11->text(), commands_.accountingMode());
+}
+
+void Tfkarta::Porovnatmetody1Click() {
+    // The comparison is of the card as typed: a price or date typed but not
+    // yet left counts.
+    if (!inputs_->writePending())
+        return;
+    const CardComparisonInput read = comparisonInputOfCard(dataSets());
+    if (!read.refusal.isEmpty()) {
+        services_.messages.show(Message{MessageIcon::Stop, {QStringLiteral("OK")}, read.refusal});
+        return;
+    }
+    TfPorovnani window(read, services_.dateFormat, this);
+    window.exec();
 }
 
 void Tfkarta::Posunodpisu1Click() {

@@ -77,6 +77,7 @@ class Tfkarta final : public QDialog {
     void suiButton4Click(); // "Nová karta"
     void suiButton5Click(); // "Klonovat záznam"
     void suiButton6Click(); // "Generace vět odpisů"
+    void Porovnatmetody1Click(); // "Porovnat metody…"
     void Posunodpisu1Click();
     void Uloitzznam1Click();
     void FormShow();
@@ -100,6 +101,7 @@ class Tfkarta final : public QDialog {
     QComboBox* suiDBComboBox2 = nullptr;       // zp_odpisu
     CardRowsGrid* suiDBGrid1 = nullptr;        // the rows
     QPushButton* suiButton6 = nullptr;         // "Generace vět odpisů"
+    QPushButton* Porovnatmetody1 = nullptr;    // "Porovnat metody…"
     QComboBox* suiDBLookupComboBox1 = nullptr; // sk_odpisu
     QPushButton* suiButton4 = nullptr;         // "Nová karta"
     QPushButton* suiButton5 = nullptr;         // "Klonovat záznam"
