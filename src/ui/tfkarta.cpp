@@ -131,10 +131,14 @@ Tfkarta::Tfkarta(CardWindowServices services, QWidget* parent)
     // These commands write the pending input and report what they refuse, or
     // ask before dropping it; an input left for one of them does not report a
     // refusal itself. "Tisk karty" neither writes nor drops it.
-    inputs_->setCommandWidgets({suiButton1, suiButton2, suiButton4, suiButton5, suiButton6});
-    // The improvement's buttons sit under the improvement's inputs and the note.
+    inputs_->setCommandWidgets({suiButton1, suiButton2, suiButton4, suiButton5, suiButton6,
+                                TechZhodnoceni, SeznamZhodnoceni});
+    // The improvement's buttons sit under the improvement's inputs and the
+    // note; Enter passes them on like the inputs (Space presses them).
     setTabOrder(suiDBEdit14, TechZhodnoceni);
     setTabOrder(TechZhodnoceni, SeznamZhodnoceni);
+    TechZhodnoceni->installEventFilter(this);
+    SeznamZhodnoceni->installEventFilter(this);
 }
 
 Tfkarta::~Tfkarta() = default;

@@ -61,6 +61,14 @@ TEST_F(LifeEventsWindowTest, ImprovementTypedOnTheCardGivesTheLawsRowsAndAgainTh
         ASSERT_EQ(card->rowsModel()->rowCount(), 5);
         press(card->TechZhodnoceni);
         EXPECT_EQ(messages.texts(), QStringList({"Není vyplněno datum technického zhodnocení."}));
+        // Enter passes from the note over the two buttons to the price.
+        QApplication::setActiveWindow(card);
+        card->suiDBEdit14->setFocus();
+        for (QWidget* next : {(QWidget*)card->TechZhodnoceni, (QWidget*)card->SeznamZhodnoceni,
+                              (QWidget*)card->suiDBEdit8}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), next);
+        }
         type(card->suiDBEdit5, "1.5.2026");
         type(card->suiDBEdit6, "ZH-1");
         type(card->suiDBEdit7, "100000");
