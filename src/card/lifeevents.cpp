@@ -13,6 +13,8 @@ const QString kNoImprovementDate = QStringLiteral("Není vyplněno datum technic
 const QString kNoImprovementAmount =
     QStringLiteral("Částka technického zhodnocení (Kč) musí být kladná.");
 const QString kNoRow = QStringLiteral("Vyberte v tabulce odpisů řádek s rokem.");
+const QString kNoPlan =
+    QStringLiteral("Karta nemá odpisový plán. Nejdříve použijte „Generace vět odpisů“.");
 const QString kPostedInterruption =
     QStringLiteral("Přerušení odpisu roku %1 nelze zrušit, rok je už zaúčtován.");
 const QString kPostedImprovement =
@@ -237,6 +239,10 @@ bool LifeEventCommands::improve(int accountingMode) {
         return refuse(kNoImprovementDate);
     if (!(typed.amount > 0))
         return refuse(kNoImprovementAmount);
+    // The improvement changes a plan; without one the plan generation comes
+    // first, which also gives the card its group and rates.
+    if (!sets_.rows.isOpen() || sets_.rows.isEmpty())
+        return refuse(kNoPlan);
 
     store_.ensureTables();
     const QString id = cardId();

@@ -70,7 +70,7 @@ class LifeEventCommands {
 
     // "Technické zhodnocení": the improvement typed into the card's dat_zhod,
     // koruny and dokl_zhod is recorded (once; the same one again is not
-    // recorded twice) and the plan recomputed.
+    // recorded twice) and the plan recomputed. Refused for a card without rows.
     bool improve(int accountingMode);
     // Removes one of the card's improvements and recomputes.
     bool removeImprovement(qint64 id, int accountingMode);

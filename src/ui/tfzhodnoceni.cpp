@@ -44,7 +44,7 @@ Tfzhodnoceni::Tfzhodnoceni(std::function<std::vector<StoredImprovement>()> list,
     buttons->addWidget(removeButton);
     buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Odebrané zhodnocení se hned promítne do odpisů "
+    layout->addWidget(new QLabel(QStringLiteral("Po odebrání zhodnocení se odpisy hned přepočítají "
                                                 "(klávesa Delete)."),
                                  this));
     layout->addWidget(table);

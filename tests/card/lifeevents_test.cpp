@@ -144,18 +144,81 @@ TEST_F(LifeEventsTest, ImprovementAndInterruptionKeepThePostedRows) {
 
 // The improvement's own fields are checked before anything is written.
 TEST_F(LifeEventsTest, MissingDateOrAmountIsRefused) {
-    const QStringList before = lawRows(connection, id);
     typeImprovement(QDate(), 100000, "");
     EXPECT_FALSE(life.improve(0));
     typeImprovement(QDate(2026, 5, 1), 0, "");
     EXPECT_FALSE(life.improve(0));
+    db.admin().execute(QStringLiteral("delete from odpisy where id_karta = %1").arg(id));
+    sets.rows.refresh();
+    typeImprovement(QDate(2026, 5, 1), 100000, "");
+    EXPECT_FALSE(life.improve(0));
     EXPECT_EQ(messages.texts(),
               QStringList({"Není vyplněno datum technického zhodnocení.",
-                           "Částka technického zhodnocení (Kč) musí být kladná."}));
-    EXPECT_EQ(lawRows(connection, id), before);
+                           "Částka technického zhodnocení (Kč) musí být kladná.",
+                           "Karta nemá odpisový plán. Nejdříve použijte „Generace vět odpisů“."}));
+    db.admin().execute(QStringLiteral("delete from odpisy where id_karta = %1").arg(id));
+    EXPECT_TRUE(lawRows(connection, id).isEmpty());
     EXPECT_EQ(db.scalar("select count(*) from information_schema.tables where table_schema = "
                         "database() and table_name = 'zhodnoceni'"),
               "0");
+}
+
+// The statements of "Přerušit daňový odpis" once the tables exist: the events
+// and the rows are read, the interruption recorded, and only the years after the
+// last posted one replaced. Straight-line 100000 of group 1 from 2024 (20 %,
+// then 40 %), 2024 posted, 2025 interrupted: tax 0 in 2025, 40000 in 2026 and
+// 2027; accounting goes on, 40000 in 2025 and 2026.
+TEST(LifeEventsStatements, InterruptionReplacesOnlyTheOpenYears) {
+    TestDatabase db("lifeevents_statements");
+    Connection connection(db.params());
+    db.admin().execute("drop table if exists zhodnoceni, preruseni, vyrazeni");
+    const qint64 id = insertCard(connection, 100000, QDate(2024, 6, 1), "1", "rovnoměrně");
+    CardWindowSets sets(connection);
+    sets.open(id);
+    ScriptedMessages messages;
+    DateFormat dateFormat;
+    ASSERT_TRUE(PlanGenerator(sets.sets(), messages, dateFormat).GeneratePlan(0));
+    LifeEventStore(sets.work).ensureTables();
+    db.admin().execute("update odpisy set odepsano = 'A' where rok = 2024");
+    sets.rows.refresh();
+    ASSERT_TRUE(sets.rows.locate("rok", "2025"));
+
+    LifeEventCommands life(sets.sets(), messages);
+    StatementLog log(connection);
+    ASSERT_TRUE(life.toggleInterruption(0)) << messages.texts().join(' ').toStdString();
+    const QString card = QString::number(id);
+    const QString tables = "select count(*) as n from information_schema.tables\n"
+                           "where table_schema = database() and table_name in "
+                           "(\"zhodnoceni\", \"preruseni\", \"vyrazeni\")\n";
+    const auto insert = [&](const QString& values) {
+        QStringList lines{"insert into odpisy set", "id_karta=" + card + ","};
+        lines << values.split(' ');
+        return lines.join('\n') + '\n';
+    };
+    EXPECT_EQ(log.statements,
+              QStringList({
+                  tables,
+                  tables,
+                  "select id, datum, doklad, koruny from zhodnoceni where id_karta = " + card +
+                      " order by datum, id",
+                  "select rok from preruseni where id_karta = " + card + " order by rok",
+                  "select datum from vyrazeni where id_karta = " + card,
+                  "select * from def_odpisr where skupina=1\n",
+                  "select * from odpisy where id_karta=" + card + " order by rok\n",
+                  "insert into preruseni (id_karta, rok) values (" + card + ", 2025)",
+                  "delete from odpisy where id_karta = " + card + " and rok > 2024\n",
+                  insert("rok=2025, koef_o=\"\", procento_o=0, korun_o=40000, opravka_u=60000, "
+                         "zh=40000, korun_do=0, opravka_d=20000, zh_d=80000, korun_or=40000, "
+                         "opravka_up=60000, zh_p=40000, korun_op=0"),
+                  insert("rok=2026, koef_o=\"\", procento_o=40, korun_o=40000, opravka_u=100000, "
+                         "zh=0, korun_do=40000, opravka_d=60000, zh_d=40000, korun_or=40000, "
+                         "opravka_up=100000, zh_p=0, korun_op=0"),
+                  insert("rok=2027, koef_o=\"\", procento_o=40, korun_o=0, opravka_u=100000, "
+                         "zh=0, korun_do=40000, opravka_d=100000, zh_d=0, korun_or=0, "
+                         "opravka_up=100000, zh_p=0, korun_op=0"),
+                  "select * from odpisy where id_karta = " + card + "\norder by rok",
+              }));
+    EXPECT_EQ(messages.texts(), QStringList());
 }
 
 } // namespace
