@@ -217,7 +217,8 @@ void LifeEventCommands::writeRows(const QString& id, int lastPostedYear,
     sets_.rows.refresh();
 }
 
-bool LifeEventCommands::applyEvents(const LifeEvents& events, int accountingMode) {
+bool LifeEventCommands::applyEvents(const LifeEvents& events, int accountingMode,
+                                    const std::function<void()>& record) {
     // A row edited in the grid counts as it was typed.
     if (sets_.rows.isEditing() && !sets_.rows.isAppending())
         sets_.rows.post();
@@ -225,6 +226,8 @@ bool LifeEventCommands::applyEvents(const LifeEvents& events, int accountingMode
     const LifePlan plan = compute(events, accountingMode, rows);
     if (!plan.ok())
         return refuse(plan.refusal);
+    if (record)
+        record();
     writeRows(cardId(), rows.lastPostedYear, plan.rows);
     return true;
 }
@@ -247,19 +250,11 @@ bool LifeEventCommands::improve(int accountingMode) {
     store_.ensureTables();
     const QString id = cardId();
     LifeEvents events = store_.read(id);
-    const bool known = store_.hasImprovement(id, typed);
-    if (!known)
-        events.improvements.push_back(Improvement{typed.date, typed.amount});
-    if (sets_.rows.isEditing() && !sets_.rows.isAppending())
-        sets_.rows.post();
-    CardRows rows;
-    const LifePlan plan = compute(events, accountingMode, rows);
-    if (!plan.ok())
-        return refuse(plan.refusal);
-    if (!known)
-        store_.addImprovement(id, typed);
-    writeRows(id, rows.lastPostedYear, plan.rows);
-    return true;
+    // The same improvement again only recomputes.
+    if (store_.hasImprovement(id, typed))
+        return applyEvents(events, accountingMode);
+    events.improvements.push_back(Improvement{typed.date, typed.amount});
+    return applyEvents(events, accountingMode, [&] { store_.addImprovement(id, typed); });
 }
 
 bool LifeEventCommands::removeImprovement(qint64 improvementId, int accountingMode) {
@@ -270,8 +265,9 @@ bool LifeEventCommands::removeImprovement(qint64 improvementId, int accountingMo
                                       [&](const auto& s) { return s.id == improvementId; });
     if (removed == stored.end())
         return false;
-    const CardRows current = readCardRows(sets_.work, id);
-    if (removed->date.year() <= current.lastPostedYear)
+    // The posted rows count it; without it the first open year would take
+    // back what they claimed.
+    if (removed->date.year() <= readCardRows(sets_.work, id).lastPostedYear)
         return refuse(kPostedImprovement.arg(removed->date.toString(QStringLiteral("d.M.yyyy")))
                           .arg(removed->date.year()));
     LifeEvents events = store_.read(id);
@@ -279,13 +275,8 @@ bool LifeEventCommands::removeImprovement(qint64 improvementId, int accountingMo
     for (const StoredImprovement& s : stored)
         if (s.id != improvementId)
             events.improvements.push_back(Improvement{s.date, s.amount});
-    CardRows rows;
-    const LifePlan plan = compute(events, accountingMode, rows);
-    if (!plan.ok())
-        return refuse(plan.refusal);
-    store_.removeImprovement(id, improvementId);
-    writeRows(id, rows.lastPostedYear, plan.rows);
-    return true;
+    return applyEvents(events, accountingMode,
+                       [&] { store_.removeImprovement(id, improvementId); });
 }
 
 std::vector<StoredImprovement> LifeEventCommands::improvements() {
@@ -311,26 +302,15 @@ bool LifeEventCommands::toggleInterruption(int accountingMode) {
     const QString id = cardId();
     LifeEvents events = store_.read(id);
     auto& years = events.interruptions;
-    const bool interrupted = std::find(years.begin(), years.end(), year) != years.end();
-    if (interrupted) {
-        if (year <= readCardRows(sets_.work, id).lastPostedYear)
-            return refuse(kPostedInterruption.arg(year));
-        years.erase(std::remove(years.begin(), years.end(), year), years.end());
-    } else {
+    if (std::find(years.begin(), years.end(), year) == years.end()) {
         years.push_back(year);
+        return applyEvents(events, accountingMode, [&] { store_.addInterruption(id, year); });
     }
-    if (sets_.rows.isEditing() && !sets_.rows.isAppending())
-        sets_.rows.post();
-    CardRows rows;
-    const LifePlan plan = compute(events, accountingMode, rows);
-    if (!plan.ok())
-        return refuse(plan.refusal);
-    if (interrupted)
-        store_.removeInterruption(id, year);
-    else
-        store_.addInterruption(id, year);
-    writeRows(id, rows.lastPostedYear, plan.rows);
-    return true;
+    // A posted year shows the interruption in its row; the plan cannot take it back.
+    if (year <= readCardRows(sets_.work, id).lastPostedYear)
+        return refuse(kPostedInterruption.arg(year));
+    years.erase(std::remove(years.begin(), years.end(), year), years.end());
+    return applyEvents(events, accountingMode, [&] { store_.removeInterruption(id, year); });
 }
 
 } // namespace kelvo

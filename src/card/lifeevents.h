@@ -5,6 +5,7 @@
 #include "depreciation/lifeplan.h"
 #include "depreciation/plan.h"
 
+#include <functional>
 #include <QDate>
 #include <QString>
 #include <vector>
@@ -64,9 +65,11 @@ class LifeEventCommands {
   public:
     LifeEventCommands(CardDataSets sets, MessageService& messages);
 
-    // Recomputes the card's plan with `events` and writes it. Returns false
-    // after a refusal.
-    bool applyEvents(const LifeEvents& events, int accountingMode);
+    // The writer: recomputes the card's plan with `events` and replaces its
+    // rows after the last posted year; `record`, when given, stores the change
+    // of the events first. Returns false after a refusal, which writes nothing.
+    bool applyEvents(const LifeEvents& events, int accountingMode,
+                     const std::function<void()>& record = {});
 
     // "Technické zhodnocení": the improvement typed into the card's dat_zhod,
     // koruny and dokl_zhod is recorded (once; the same one again is not
