@@ -221,4 +221,26 @@ TEST(LifeEventsStatements, InterruptionReplacesOnlyTheOpenYears) {
     EXPECT_EQ(messages.texts(), QStringList());
 }
 
+// Without events the writer writes exactly what the plan generation wrote, in
+// every column it fills, saved copies and prorated amounts included.
+TEST(LifeEventsWriter, WithoutEventsRewritesTheGeneratedPlanAsItWas) {
+    TestDatabase db("lifeevents_writer");
+    Connection connection(db.params());
+    ScriptedMessages messages;
+    DateFormat dateFormat;
+    for (const int mode : {0, 1})
+        for (const char* method : {"rovnoměrně", "zrychleně"}) {
+            SCOPED_TRACE(std::string(method) + " " + std::to_string(mode));
+            const qint64 id = insertCard(connection, 123457, QDate(2024, 5, 20), "2", method);
+            CardWindowSets sets(connection);
+            sets.open(id);
+            ASSERT_TRUE(PlanGenerator(sets.sets(), messages, dateFormat).GeneratePlan(mode));
+            const QStringList generated = planRows(connection, id);
+            ASSERT_GE(generated.size(), 5);
+            ASSERT_TRUE(LifeEventCommands(sets.sets(), messages).applyEvents({}, mode));
+            EXPECT_EQ(planRows(connection, id), generated);
+        }
+    EXPECT_EQ(messages.texts(), QStringList());
+}
+
 } // namespace
