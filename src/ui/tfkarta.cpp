@@ -4,6 +4,7 @@
 #include "register/querytablemodel.h"
 #include "ui/cardinputs.h"
 #include "ui/tfporovnani.h"
+#include "ui/tfzhodnoceni.h"
 
 #include <QAction>
 #include <QColor>
@@ -89,7 +90,8 @@ Tfkarta::Tfkarta(CardWindowServices services, QWidget* parent)
       ZQuery3(services.connection), ZQuery4(services.connection), services_(std::move(services)),
       commands_(dataSets(), services_.messages, services_.programSettings),
       shift_(dataSets(), services_.messages),
-      plan_(dataSets(), services_.messages, services_.dateFormat) {
+      plan_(dataSets(), services_.messages, services_.dateFormat),
+      life_(dataSets(), services_.messages) {
     setObjectName(QStringLiteral("Tfkarta"));
     setWindowTitle(QStringLiteral("Karta položky"));
     setModal(true);
@@ -131,8 +133,14 @@ Tfkarta::Tfkarta(CardWindowServices services, QWidget* parent)
     // These commands write the pending input and report what they refuse, or
     // ask before dropping it; an input left for one of them does not report a
     // refusal itself. "Tisk karty" neither writes nor drops it.
-    inputs_->setCommandWidgets(
-        {suiButton1, suiButton2, suiButton4, suiButton5, suiButton6, Porovnatmetody1});
+    inputs_->setCommandWidgets({suiButton1, suiButton2, suiButton4, suiButton5, suiButton6,
+                                Porovnatmetody1, TechZhodnoceni, SeznamZhodnoceni});
+    // The improvement's buttons sit under the improvement's inputs and the
+    // note; Enter passes them on like the inputs (Space presses them).
+    setTabOrder(suiDBEdit14, TechZhodnoceni);
+    setTabOrder(TechZhodnoceni, SeznamZhodnoceni);
+    TechZhodnoceni->installEventFilter(this);
+    SeznamZhodnoceni->installEventFilter(this);
 }
 
 Tfkarta::~Tfkarta() = default;
@@ -171,6 +179,12 @@ void Tfkarta::buildLeftPanel(QWidget* panel) {
                          QRect(112, 160, 88, kEditHeight), QStringLiteral("koruny"), number);
     suiDBEdit14 = addEdit(panel, "suiDBEdit14", QStringLiteral("Poznámka"),
                           QRect(6, 206, 194, kEditHeight), QStringLiteral("poznamka"), text);
+    TechZhodnoceni = addButton(panel, "TechZhodnoceni", QStringLiteral("Technické zhodnocení"),
+                               &Tfkarta::TechZhodnoceniClick);
+    TechZhodnoceni->setGeometry(6, 236, 194, 26);
+    SeznamZhodnoceni = addButton(panel, "SeznamZhodnoceni", QStringLiteral("Zhodnocení karty…"),
+                                 &Tfkarta::SeznamZhodnoceniClick);
+    SeznamZhodnoceni->setGeometry(6, 266, 194, 26);
 }
 
 void Tfkarta::buildMiddlePanel(QWidget* panel) {
@@ -288,6 +302,17 @@ void Tfkarta::buildRowsGrid(QWidget* panel) {
     suiPopupMenu1 = new QMenu(this);
     Posunodpisu1 = suiPopupMenu1->addAction(QStringLiteral("Posunout odpis"));
     Posunodpisu1->setObjectName(QStringLiteral("Posunodpisu1"));
+    Preruseni1 = suiPopupMenu1->addAction(QStringLiteral("Přerušit daňový odpis"));
+    Preruseni1->setObjectName(QStringLiteral("Preruseni1"));
+    connect(Preruseni1, &QAction::triggered, this, [this] { run(&Tfkarta::Preruseni1Click); });
+    // The entry undoes an interruption of the current row's year.
+    connect(suiPopupMenu1, &QMenu::aboutToShow, this, [this] {
+        runCommand(services_.messages, [this] {
+            Preruseni1->setText(life_.currentYearInterrupted()
+                                    ? QStringLiteral("Zrušit přerušení odpisu")
+                                    : QStringLiteral("Přerušit daňový odpis"));
+        });
+    });
     suiPopupMenu1->addSeparator();
     Uloitzznam1 = suiPopupMenu1->addAction(QStringLiteral("Přidat záznam"));
     Uloitzznam1->setObjectName(QStringLiteral("Uloitzznam1"));
@@ -450,6 +475,38 @@ void Tfkarta::Posunodpisu1Click() {
 
 void Tfkarta::Uloitzznam1Click() {
     commands_.addRow();
+}
+
+void Tfkarta::TechZhodnoceniClick() {
+    suiDBGrid1->commitOpenEditor();
+    if (!inputs_->writePending())
+        return;
+    life_.improve(commands_.accountingMode());
+}
+
+void Tfkarta::SeznamZhodnoceniClick() {
+    suiDBGrid1->commitOpenEditor();
+    if (!inputs_->writePending())
+        return;
+    Tfzhodnoceni dialog([this] { return life_.improvements(); },
+                        [this](qint64 id) {
+                            bool removed = false;
+                            runCommand(services_.messages, [&] {
+                                removed = life_.removeImprovement(id, commands_.accountingMode());
+                            });
+                            return removed;
+                        },
+                        services_.dateFormat, this);
+    zhodnoceni = &dialog;
+    dialog.exec();
+    zhodnoceni = nullptr;
+}
+
+void Tfkarta::Preruseni1Click() {
+    suiDBGrid1->commitOpenEditor();
+    if (!inputs_->writePending())
+        return;
+    life_.toggleInterruption(commands_.accountingMode());
 }
 
 } // namespace kelvo

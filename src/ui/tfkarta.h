@@ -1,6 +1,7 @@
 #pragma once
 
 #include "card/cardcommands.h"
+#include "card/lifeevents.h"
 #include "card/shift.h"
 #include "core/formats.h"
 #include "core/messageservice.h"
@@ -24,6 +25,7 @@ namespace kelvo {
 
 class CardInputs;
 class QueryTableModel;
+class Tfzhodnoceni;
 
 // What the card window is given at creation.
 struct CardWindowServices {
@@ -81,6 +83,9 @@ class Tfkarta final : public QDialog {
     void Posunodpisu1Click();
     void Uloitzznam1Click();
     void FormShow();
+    void TechZhodnoceniClick();   // "Technické zhodnocení"
+    void SeznamZhodnoceniClick(); // "Zhodnocení karty…"
+    void Preruseni1Click();       // "Přerušit daňový odpis" / "Zrušit přerušení odpisu"
 
     // Inputs in their focus order.
     QLineEdit* suiDBEdit1 = nullptr;  // pora_cislo
@@ -112,6 +117,11 @@ class Tfkarta final : public QDialog {
     QMenu* suiPopupMenu1 = nullptr;
     QAction* Posunodpisu1 = nullptr;
     QAction* Uloitzznam1 = nullptr;
+    QPushButton* TechZhodnoceni = nullptr;   // "Technické zhodnocení"
+    QPushButton* SeznamZhodnoceni = nullptr; // "Zhodnocení karty…"
+    QAction* Preruseni1 = nullptr;           // on the rows grid's pop-up menu
+    // Shows the card's improvements while "Zhodnocení karty…" runs (tests drive it).
+    Tfzhodnoceni* zhodnoceni = nullptr;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -141,6 +151,7 @@ class Tfkarta final : public QDialog {
     CardCommands commands_;
     DepreciationShift shift_;
     PlanGenerator plan_;
+    LifeEventCommands life_;
     CardInputs* inputs_ = nullptr;
     QueryTableModel* rowsModel_ = nullptr;
 };

@@ -611,6 +611,7 @@ TEST_F(CardWindowTest, InvalidDateLeftForACommandButtonShowsOneBox) {
         {&Tfkarta::suiDBEdit5, &Tfkarta::suiButton5, discard},
         {&Tfkarta::suiDBEdit9, &Tfkarta::suiButton2, discard},
         {&Tfkarta::suiDBEdit9, &Tfkarta::suiButton3, invalidDate},
+        {&Tfkarta::suiDBEdit5, &Tfkarta::TechZhodnoceni, invalidDate},
     };
     insertCard("pora_cislo, cislokarty, cena, datum_za, sk_odpisu, zp_odpisu",
                "'1', 'I1', 1000, '2020-01-05', '2', 'rovnoměrně'");
