@@ -21,7 +21,11 @@ class PorovnaniTest : public ::testing::Test, public test::WindowDriver {
     // shown; the window is closed afterwards. Returns whether it was shown.
     bool whileComparisonShown(const std::function<void(TfPorovnani*)>& script) {
         bool shown = false;
-        QTimer::singleShot(0, card, [&] {
+        // A timer of this scope: when the comparison is refused and never
+        // shown, its pending shot must not fire in a later test's event loop.
+        QTimer whileShown;
+        whileShown.setSingleShot(true);
+        QObject::connect(&whileShown, &QTimer::timeout, card, [&] {
             auto* window = card->findChild<TfPorovnani*>();
             if (!window || !window->isVisible())
                 return;
@@ -29,6 +33,7 @@ class PorovnaniTest : public ::testing::Test, public test::WindowDriver {
             script(window);
             window->zavrit->click();
         });
+        whileShown.start(0);
         press(card->Porovnatmetody1);
         EXPECT_EQ(card->findChild<TfPorovnani*>(), nullptr); // gone with its run
         return shown;
