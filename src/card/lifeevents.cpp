@@ -161,6 +161,34 @@ void LifeEventStore::removeInterruption(const QString& cardId, int year) {
                       QStringLiteral(" and rok = ") + number(year));
 }
 
+std::optional<StoredDisposal> LifeEventStore::disposal(const QString& cardId) {
+    if (!tablesExist())
+        return std::nullopt;
+    work_.openText(QStringLiteral("select datum, doklad, duvod from vyrazeni where id_karta = ") +
+                   cardId);
+    std::optional<StoredDisposal> stored;
+    if (!work_.isEmpty())
+        stored = StoredDisposal{work_.asDate(QStringLiteral("datum")),
+                                work_.asString(QStringLiteral("doklad")),
+                                work_.asString(QStringLiteral("duvod"))};
+    work_.close();
+    return stored;
+}
+
+void LifeEventStore::setDisposal(const QString& cardId, const StoredDisposal& disposal) {
+    removeDisposal(cardId);
+    work_.executeText(
+        statementOf({QStringLiteral("insert into vyrazeni (id_karta, datum, doklad, duvod) values"),
+                     QStringLiteral("(") + cardId + QStringLiteral(", ") +
+                         dateLiteral(disposal.date) + QStringLiteral(", ") +
+                         work_.connection().quote(disposal.document) + QStringLiteral(", ") +
+                         work_.connection().quote(disposal.reason) + QStringLiteral(")")}));
+}
+
+void LifeEventStore::removeDisposal(const QString& cardId) {
+    work_.executeText(QStringLiteral("delete from vyrazeni where id_karta = ") + cardId);
+}
+
 // --- The commands and the writer.
 
 LifeEventCommands::LifeEventCommands(CardDataSets sets, MessageService& messages)
@@ -173,6 +201,10 @@ bool LifeEventCommands::refuse(const QString& text) {
 
 QString LifeEventCommands::cardId() const {
     return sets_.card.asString(QStringLiteral("id"));
+}
+
+bool LifeEventCommands::hasRows() const {
+    return sets_.rows.isOpen() && !sets_.rows.isEmpty();
 }
 
 LifePlan LifeEventCommands::compute(const LifeEvents& events, int accountingMode, CardRows& rows) {
@@ -311,6 +343,54 @@ bool LifeEventCommands::toggleInterruption(int accountingMode) {
         return refuse(kPostedInterruption.arg(year));
     years.erase(std::remove(years.begin(), years.end(), year), years.end());
     return applyEvents(events, accountingMode, [&] { store_.removeInterruption(id, year); });
+}
+
+// --- The disposal.
+
+std::optional<double> LifeEventCommands::dispose(const StoredDisposal& disposal,
+                                                 int accountingMode) {
+    if (!mayDispose())
+        return std::nullopt;
+    store_.ensureTables();
+    const QString id = cardId();
+    LifeEvents events = store_.read(id);
+    events.disposal = disposal.date;
+    if (!applyEvents(events, accountingMode, [&] { store_.setDisposal(id, disposal); }))
+        return std::nullopt;
+    Query& card = sets_.card;
+    card.setDate(QStringLiteral("datum_vy"), disposal.date);
+    card.setString(QStringLiteral("dokl_vy"), disposal.document);
+    card.setString(QStringLiteral("vyrazen"), QStringLiteral("A"));
+    // The tax residual value at disposal is that of the last tax row; a
+    // by-months extra row has no tax columns.
+    double residual = 0;
+    for (const PlanRow& row : readCardRows(sets_.work, id).rows)
+        if (row.opravka_d + row.zh_d > 0)
+            residual = row.zh_d;
+    return residual;
+}
+
+bool LifeEventCommands::mayDispose() {
+    return hasRows() || refuse(kNoPlan);
+}
+
+std::optional<StoredDisposal> LifeEventCommands::disposal() {
+    return store_.disposal(cardId());
+}
+
+bool LifeEventCommands::undoDisposal(int accountingMode) {
+    const QString id = cardId();
+    if (!store_.disposal(id))
+        return false;
+    LifeEvents events = store_.read(id);
+    events.disposal = QDate();
+    if (!applyEvents(events, accountingMode, [&] { store_.removeDisposal(id); }))
+        return false;
+    Query& card = sets_.card;
+    card.setValue(QStringLiteral("datum_vy"), QVariant());
+    card.setString(QStringLiteral("dokl_vy"), QString());
+    card.setString(QStringLiteral("vyrazen"), QStringLiteral("N"));
+    return true;
 }
 
 } // namespace kelvo

@@ -6,6 +6,7 @@
 #include "depreciation/plan.h"
 
 #include <functional>
+#include <optional>
 #include <QDate>
 #include <QString>
 #include <vector>
@@ -18,6 +19,14 @@ struct StoredImprovement {
     QDate date;
     QString document;
     double amount = 0;
+};
+
+// The disposal as the card keeps it; `reason` is one of "prodej", "likvidace",
+// "jiný".
+struct StoredDisposal {
+    QDate date;
+    QString document;
+    QString reason;
 };
 
 // The events of a card's life in tables of their own, keyed by id_karta:
@@ -51,6 +60,11 @@ class LifeEventStore {
     void removeImprovement(const QString& cardId, qint64 id);
     void addInterruption(const QString& cardId, int year);
     void removeInterruption(const QString& cardId, int year);
+    // Empty while the tables do not exist or the card is held; creates nothing.
+    std::optional<StoredDisposal> disposal(const QString& cardId);
+    // Records the card's disposal, replacing one recorded before.
+    void setDisposal(const QString& cardId, const StoredDisposal& disposal);
+    void removeDisposal(const QString& cardId);
 
   private:
     Query& work_;
@@ -88,9 +102,26 @@ class LifeEventCommands {
     // year: records or removes the interruption and recomputes.
     bool toggleInterruption(int accountingMode);
 
+    // "Vyřazení majetku": the disposal is recorded (replacing one recorded
+    // before) and the plan recomputed: half of the year's tax depreciation in
+    // the year of disposal, no tax rows after it. The card data set then gets
+    // datum_vy, dokl_vy and vyrazen = "A". Returns the tax residual value at
+    // disposal, nothing after a refusal (a card without rows, a date the law
+    // refuses), which writes nothing.
+    std::optional<double> dispose(const StoredDisposal& disposal, int accountingMode);
+    // Whether the card has rows to dispose of; refuses a card without them
+    // as "Technické zhodnocení" does.
+    bool mayDispose();
+    // The disposal recorded for the card (none before the first command).
+    std::optional<StoredDisposal> disposal();
+    // Takes back a disposal recorded by mistake: the plan is recomputed without
+    // it and the card's datum_vy, dokl_vy and vyrazen are cleared ("N").
+    bool undoDisposal(int accountingMode);
+
   private:
     bool refuse(const QString& text);
     QString cardId() const;
+    bool hasRows() const;
     // The plan with `events` over the card's kept rows; its refusal when the
     // card cannot have one.
     LifePlan compute(const LifeEvents& events, int accountingMode, CardRows& rows);

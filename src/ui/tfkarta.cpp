@@ -4,6 +4,7 @@
 #include "register/querytablemodel.h"
 #include "ui/cardinputs.h"
 #include "ui/tfporovnani.h"
+#include "ui/tfvyrazeni.h"
 #include "ui/tfzhodnoceni.h"
 
 #include <QAction>
@@ -123,7 +124,7 @@ Tfkarta::Tfkarta(CardWindowServices services, QWidget* parent)
                           suiDBGrid1,  suiButton6,     Porovnatmetody1,
                           suiDBLookupComboBox1,
                           suiButton1,  suiButton2,     suiButton3,  suiButton4,
-                          suiButton5};
+                          suiButton5,  Vyrazeni};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     for (QWidget* input : order) {
@@ -134,7 +135,7 @@ Tfkarta::Tfkarta(CardWindowServices services, QWidget* parent)
     // ask before dropping it; an input left for one of them does not report a
     // refusal itself. "Tisk karty" neither writes nor drops it.
     inputs_->setCommandWidgets({suiButton1, suiButton2, suiButton4, suiButton5, suiButton6,
-                                Porovnatmetody1, TechZhodnoceni, SeznamZhodnoceni});
+                                Porovnatmetody1, TechZhodnoceni, SeznamZhodnoceni, Vyrazeni});
     // The improvement's buttons sit under the improvement's inputs and the
     // note; Enter passes them on like the inputs (Space presses them).
     setTabOrder(suiDBEdit14, TechZhodnoceni);
@@ -342,6 +343,9 @@ void Tfkarta::buildButtonBar(QWidget* bar) {
     suiButton5 =
         addButton(bar, "suiButton5", QStringLiteral("Klonovat záznam"), &Tfkarta::suiButton5Click);
     suiButton5->setGeometry(122, 5, 120, 27);
+    Vyrazeni = addButton(bar, "Vyrazeni", QStringLiteral("Vyřazení majetku…"),
+                         &Tfkarta::VyrazeniClick);
+    Vyrazeni->setGeometry(250, 5, 130, 27);
     suiButton3 = addButton(bar, "suiButton3", QStringLiteral("Tisk karty"), &Tfkarta::suiButton3Click);
     suiButton3->setGeometry(703, 5, 100, 27);
     suiButton1 = addButton(bar, "suiButton1", QStringLiteral("Uložit"), &Tfkarta::suiButton1Click);
@@ -507,6 +511,35 @@ void Tfkarta::Preruseni1Click() {
     if (!inputs_->writePending())
         return;
     life_.toggleInterruption(commands_.accountingMode());
+}
+
+void Tfkarta::VyrazeniClick() {
+    suiDBGrid1->commitOpenEditor();
+    if (!inputs_->writePending() || !life_.mayDispose())
+        return;
+    // The date the card already has, else today; the document the card has.
+    static const SystemClock systemClock;
+    const Clock& clock = services_.clock ? *services_.clock : systemClock;
+    StoredDisposal initial;
+    const QDate typed = ZQuery1.asDate(QStringLiteral("datum_vy"));
+    initial.date = typed.isValid() ? typed : clock.today();
+    initial.document = ZQuery1.asString(QStringLiteral("dokl_vy")).trimmed();
+    if (const auto recorded = life_.disposal())
+        initial.reason = recorded->reason;
+    Tfvyrazeni dialog(initial, services_.dateFormat, services_.messages, this);
+    vyrazeni = &dialog;
+    const int result = dialog.exec();
+    vyrazeni = nullptr;
+    if (result != QDialog::Accepted)
+        return;
+    const std::optional<double> residual =
+        life_.dispose(dialog.disposal(), commands_.accountingMode());
+    if (!residual)
+        return;
+    inputs_->reload(); // the card's date and document of disposal
+    services_.messages.show(
+        infoMessage(QStringLiteral("Daňová zůstatková cena při vyřazení: %1 Kč")
+                        .arg(formatNumber(*residual, kAmountFormat))));
 }
 
 } // namespace kelvo
