@@ -29,6 +29,18 @@ struct StoredDisposal {
     QString reason;
 };
 
+// What a card's plan is computed from: the input price, the date of putting
+// into use, the group label and the method text as the card data set holds them.
+struct PlanBasis {
+    double price = 0;
+    QDate inUse;
+    QString group;
+    QString method;
+
+    static PlanBasis of(const Query& card);
+    bool operator==(const PlanBasis&) const = default;
+};
+
 // The events of a card's life in tables of their own, keyed by id_karta:
 // `zhodnoceni` (technical improvements), `preruseni` (years without tax
 // depreciation) and `vyrazeni` (the disposal, one row per card). They are
@@ -118,6 +130,24 @@ class LifeEventCommands {
     // it and the card's datum_vy, dokl_vy and vyrazen are cleared ("N").
     bool undoDisposal(int accountingMode);
 
+    // The card's values that its rows were computed from: remembered when the
+    // window shows a card and after every command that computes its plan.
+    void rememberPlanBasis();
+    // What the card data set holds now against the remembered values, in
+    // Czech words ("vstupní cena", ...); empty for a card without rows or
+    // whose rows the plan generation did not make (skupina 0).
+    QStringList planBasisChanges() const;
+    // At "Uložit": a card whose rows no longer match its price, in-use date,
+    // group or method is offered the recomputation of its open years
+    // ("Přepočítat" / "Ponechat"). Returns false when the recomputation was
+    // refused (the card is then not saved). Sends nothing for an unchanged card.
+    bool offerRecomputation(int accountingMode);
+    // Recomputes the years after the last posted one from the card as it is
+    // now, with its events; a changed group or method goes into the card's
+    // skupina, rokyodpisu, prvnirok, dalsi and zvyseny_vstup as the plan
+    // generation puts them there.
+    bool recomputeOpenYears(int accountingMode);
+
   private:
     bool refuse(const QString& text);
     QString cardId() const;
@@ -130,6 +160,7 @@ class LifeEventCommands {
     CardDataSets sets_;
     MessageService& messages_;
     LifeEventStore store_;
+    PlanBasis basis_;
 };
 
 } // namespace kelvo

@@ -415,6 +415,7 @@ bool Tfkarta::eventFilter(QObject* watched, QEvent* event) {
 
 void Tfkarta::FormShow() {
     commands_.formShow();
+    life_.rememberPlanBasis();
     syncPlanButton();
     inputs_->reload(); // the price now shows in the amount format
 }
@@ -425,7 +426,9 @@ void Tfkarta::suiButton1Click() {
     // that cannot be read keeps the window open.
     if (!inputs_->writePending())
         return;
-    if (commands_.save())
+    // A plan that no longer matches a corrected price, date, group or method
+    // is offered for recomputation; an unchanged card is saved as it was.
+    if (commands_.save() && life_.offerRecomputation(commands_.accountingMode()))
         done(1);
 }
 
@@ -440,20 +443,25 @@ void Tfkarta::suiButton3Click() {
 }
 
 void Tfkarta::suiButton4Click() {
-    if (commands_.newCard(hasUnwrittenInput()))
+    if (commands_.newCard(hasUnwrittenInput())) {
+        life_.rememberPlanBasis();
         syncPlanButton();
+    }
 }
 
 void Tfkarta::suiButton5Click() {
-    if (commands_.cloneCard(hasUnwrittenInput()))
+    if (commands_.cloneCard(hasUnwrittenInput())) {
+        life_.rememberPlanBasis();
         syncPlanButton();
+    }
 }
 
 void Tfkarta::suiButton6Click() {
     // The in-use date is checked by the plan generation itself, from its text.
     if (!inputs_->writePending(suiDBEdit11))
         return;
-    plan_.GeneratePlan(suiDBEdit11->text(), commands_.accountingMode());
+    if (plan_.GeneratePlan(suiDBEdit11->text(), commands_.accountingMode()))
+        life_.rememberPlanBasis();
 }
 
 void Tfkarta::Porovnatmetody1Click() {

@@ -41,6 +41,9 @@ QStringList lawRows(Connection& connection, qint64 id) {
 const QString kAc2024 = "2024|5|20|100000|100000|400000|100000|100000|400000";
 const QString kAc2025 = "2025|5|20|160000|260000|240000|160000|260000|240000";
 const QString kAc2026 = "2026|4|25|120000|380000|120000|120000|380000|120000";
+// Straight-line 500000 of group 2: 11 %, then 22.25 %.
+const QString kSl2024 = "2024||11|55000|55000|445000|55000|55000|445000";
+const QString kSl2025 = "2025||22.25|111250|166250|333750|111250|166250|333750";
 
 class DisposalTest : public ::testing::Test {
   protected:
@@ -50,6 +53,7 @@ class DisposalTest : public ::testing::Test {
             insertCard(connection, 500000, QDate(2024, 3, 15), "2", QString::fromUtf8(method));
         sets.open(card);
         EXPECT_TRUE(PlanGenerator(sets.sets(), messages, dateFormat).GeneratePlan(0));
+        life.rememberPlanBasis();
         return card;
     }
     void postUpTo(int year) {
@@ -189,6 +193,78 @@ TEST(DisposalStatements, RecordReplaceTheOpenYearsAndReadTheResidual) {
                   "select * from odpisy where id_karta=" + card + " order by rok\n",
               }));
     EXPECT_EQ(messages.texts(), QStringList());
+}
+
+// Straight-line 500000 of group 2 with 2024 and 2025 posted, the price
+// corrected to 600000. The law's plan of 600000 claims 66000 and
+// 600000 x 22.25 % = 133500 in the posted years, 199500 against the 166250
+// they claimed, so 2026 takes up 33250: 133500 + 33250 = 166750, 333000
+// depreciated, 267000 left; then 133500 a year to 600000.
+TEST_F(DisposalTest, CorrectedPriceRecomputesTheOpenYearsWhenAsked) {
+    const qint64 id = plannedCard("rovnoměrně");
+    postUpTo(2025);
+    const QString posted = postedRows();
+    const QStringList planned = lawRows(connection, id);
+
+    // Unchanged: nothing is asked, nothing is sent.
+    {
+        StatementLog log(connection);
+        EXPECT_TRUE(life.offerRecomputation(0));
+        EXPECT_EQ(log.statements, QStringList());
+    }
+    sets.card.setFloat("cena", 600000);
+    EXPECT_EQ(life.planBasisChanges(), QStringList({"vstupní cena"}));
+
+    // "Ponechat" keeps the rows and sends nothing.
+    messages.answer(2);
+    {
+        StatementLog log(connection);
+        EXPECT_TRUE(life.offerRecomputation(0));
+        EXPECT_EQ(log.statements, QStringList());
+    }
+    EXPECT_EQ(lawRows(connection, id), planned);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].buttons, QStringList({"Přepočítat", "Ponechat"}));
+    EXPECT_EQ(messages.shown[0].text,
+              "Odpisový plán karty neodpovídá změně: vstupní cena.\n"
+              "Přepočítat roky, které ještě nejsou zaúčtovány? Zaúčtované roky zůstanou beze "
+              "změny.");
+
+    messages.answer(1);
+    EXPECT_TRUE(life.offerRecomputation(0));
+    EXPECT_EQ(
+        lawRows(connection, id),
+        QStringList({kSl2024, kSl2025, "2026||22.25|166750|333000|267000|166750|333000|267000",
+                     "2027||22.25|133500|466500|133500|133500|466500|133500",
+                     "2028||22.25|133500|600000|0|133500|600000|0"}));
+    EXPECT_EQ(postedRows(), posted);
+    // The rows now follow the card; the group's columns were not touched.
+    EXPECT_EQ(life.planBasisChanges(), QStringList());
+    EXPECT_EQ(sets.card.asString("prvnirok").toDouble(), 11);
+    EXPECT_EQ(messages.shown.size(), 2u);
+}
+
+// The method changed from straight-line to accelerated with 2024 posted: 2024
+// claimed 55000 where the accelerated plan has 100000, so 2025 takes 160000 +
+// 45000 = 205000, and the law's accelerated plan follows. The card gets the
+// accelerated rate row of group 2 as the plan generation would write it: 5, 6
+// and 5.
+TEST_F(DisposalTest, ChangedMethodRecomputesAndPutsTheRatesIntoTheCard) {
+    const qint64 id = plannedCard("rovnoměrně");
+    postUpTo(2024);
+    EXPECT_EQ(sets.card.asString("prvnirok").toDouble(), 11);
+    sets.card.setString("zp_odpisu", "zrychleně");
+    EXPECT_EQ(life.planBasisChanges(), QStringList({"způsob odpisování"}));
+    ASSERT_TRUE(life.recomputeOpenYears(0)) << messages.texts().join(' ').toStdString();
+    EXPECT_EQ(lawRows(connection, id),
+              QStringList({kSl2024, "2025|5|20|205000|260000|240000|205000|260000|240000", kAc2026,
+                           "2027|3|33.33|80000|460000|40000|80000|460000|40000",
+                           "2028|2|50|40000|500000|0|40000|500000|0"}));
+    EXPECT_EQ(sets.card.asInteger("skupina"), 2);
+    EXPECT_EQ(sets.card.asInteger("rokyodpisu"), 5);
+    EXPECT_EQ(sets.card.asString("prvnirok").toDouble(), 5);
+    EXPECT_EQ(sets.card.asString("dalsi").toDouble(), 6);
+    EXPECT_EQ(sets.card.asString("zvyseny_vstup").toDouble(), 5);
 }
 
 } // namespace

@@ -216,4 +216,77 @@ TEST_F(DisposalWindowTest, PostedYearsStayAndStornoUndoesTheDisposal) {
               cardBefore);
 }
 
+// Straight-line 500000 of group 2, 2024 and 2025 posted (55000 and 111250),
+// the price corrected to 600000. Its plan claims 66000 and 600000 x 22.25 % =
+// 133500 in those years, 199500 against the 166250 posted, so 2026 takes up
+// 33250: 166750, 333000 depreciated, 267000 left; then 133500 a year.
+// "Ponechat" at the next correction saves the card and leaves the rows.
+TEST_F(DisposalWindowTest, CorrectedPriceIsRecomputedOrKeptAtSave) {
+    const qint64 id = insertPlannedCard("500000", "rovnoměrně");
+    planAndSave(2025);
+    const QStringList recomputed{"2024||11|55000|55000|445000|55000|55000|445000",
+                                 "2025||22.25|111250|166250|333750|111250|166250|333750",
+                                 "2026||22.25|166750|333000|267000|166750|333000|267000",
+                                 "2027||22.25|133500|466500|133500|133500|466500|133500",
+                                 "2028||22.25|133500|600000|0|133500|600000|0"};
+    const QString question =
+        "Odpisový plán karty neodpovídá změně: vstupní cena.\nPřepočítat roky, které ještě "
+        "nejsou zaúčtovány? Zaúčtované roky zůstanou beze změny.";
+
+    whileCardShown("Opravakarty1", [&] {
+        type(card->suiDBEdit8, "600000");
+        messages.answer(1); // "Přepočítat"
+        press(card->suiButton1);
+    });
+    EXPECT_EQ(messages.texts(), QStringList({question, "Záznam uložen!"}));
+    EXPECT_EQ(messages.shown[0].buttons, QStringList({"Přepočítat", "Ponechat"}));
+    EXPECT_EQ(lawRows(), recomputed);
+    EXPECT_EQ(db.scalar(QStringLiteral("select concat(cena) from karta where id = %1").arg(id)),
+              "600000.00");
+
+    messages.shown.clear();
+    const QString rows = allRows();
+    whileCardShown("Opravakarty1", [&] {
+        type(card->suiDBEdit8, "700000");
+        messages.answer(2); // "Ponechat"
+        press(card->suiButton1);
+    });
+    EXPECT_EQ(messages.texts(), QStringList({QString(question), "Záznam uložen!"}));
+    EXPECT_EQ(allRows(), rows);
+    EXPECT_EQ(db.scalar(QStringLiteral("select concat(cena) from karta where id = %1").arg(id)),
+              "700000.00");
+}
+
+// "Uložit" of a planned card whose price, date, group and method are as they
+// were asks nothing and sends the cycle's statements only.
+TEST_F(DisposalWindowTest, UnchangedCardSavesWithTheCyclesStatementsOnly) {
+    const QString id = QString::number(insertPlannedCard("500000", "rovnoměrně"));
+    planAndSave();
+    test::StatementLog log(*connection);
+    whileCardShown("Opravakarty1", [&] {
+        type(card->suiDBEdit2, "Lis");
+        press(card->suiButton1);
+    });
+    EXPECT_EQ(messages.texts(), QStringList({"Záznam uložen!"}));
+    EXPECT_EQ(log.statements,
+              QStringList({
+                  "start transaction",
+                  "select * from karta where id=\n" + id,
+                  "select * from odpisy where id_karta = " + id + "\norder by rok",
+                  "select id, pora_cislo, nazev from karta where cislokarty=\"I1\" and id<>" + id +
+                      " order by id limit 1",
+                  "update karta set nazev=\"Lis\" where id=" + id,
+                  "commit",
+                  "select * from karta where vyrazen=\"N\"\norder by pora_cislo",
+                  "update odpisy,karta set odpisy.pora_cislo=karta.pora_cislo,"
+                  "odpisy.cislokarty=karta.cislokarty,odpisy.nazev=karta.nazev\n"
+                  ",odpisy.dat_zhod=karta.dat_zhod,odpisy.dokl_zhod=karta.dokl_zhod,"
+                  "odpisy.koruny=karta.koruny,odpisy.cena=karta.cena\n"
+                  ",odpisy.datum_za=karta.datum_za,odpisy.dokl_za=karta.dokl_za,"
+                  "odpisy.misto=karta.misto,odpisy.sk_odpisu=karta.sk_odpisu\n"
+                  ",odpisy.opravky=karta.opravky,odpisy.zp_odpisu=karta.zp_odpisu where "
+                  "odpisy.id_karta=karta.id",
+              }));
+}
+
 } // namespace
