@@ -532,12 +532,19 @@ void Tfkarta::VyrazeniClick() {
     const QDate typed = ZQuery1.asDate(QStringLiteral("datum_vy"));
     initial.date = typed.isValid() ? typed : clock.today();
     initial.document = ZQuery1.asString(QStringLiteral("dokl_vy")).trimmed();
-    if (const auto recorded = life_.disposal())
+    const std::optional<StoredDisposal> recorded = life_.disposal();
+    if (recorded)
         initial.reason = recorded->reason;
-    Tfvyrazeni dialog(initial, services_.dateFormat, services_.messages, this);
+    Tfvyrazeni dialog(initial, recorded.has_value(), services_.dateFormat, services_.messages,
+                      this);
     vyrazeni = &dialog;
     const int result = dialog.exec();
     vyrazeni = nullptr;
+    if (result == Tfvyrazeni::Undo) {
+        if (life_.undoDisposal(commands_.accountingMode()))
+            inputs_->reload();
+        return;
+    }
     if (result != QDialog::Accepted)
         return;
     const std::optional<double> residual =

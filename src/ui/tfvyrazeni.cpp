@@ -17,7 +17,7 @@ const QStringList& Tfvyrazeni::reasons() {
     return list;
 }
 
-Tfvyrazeni::Tfvyrazeni(const StoredDisposal& initial, const DateFormat& dateFormat,
+Tfvyrazeni::Tfvyrazeni(const StoredDisposal& initial, bool recorded, const DateFormat& dateFormat,
                        MessageService& messages, QWidget* parent)
     : QDialog(parent), dateFormat_(dateFormat), messages_(messages) {
     setObjectName(QStringLiteral("Tfvyrazeni"));
@@ -47,8 +47,14 @@ Tfvyrazeni::Tfvyrazeni(const StoredDisposal& initial, const DateFormat& dateForm
     cancelButton->setAutoDefault(false);
     connect(okButton, &QPushButton::clicked, this, &Tfvyrazeni::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    undoButton = new QPushButton(QStringLiteral("Zrušit vyřazení"), this);
+    undoButton->setObjectName(QStringLiteral("undoButton"));
+    undoButton->setAutoDefault(false);
+    undoButton->setVisible(recorded);
+    connect(undoButton, &QPushButton::clicked, this, [this] { done(Undo); });
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(undoButton);
     buttons->addStretch();
     buttons->addWidget(okButton);
     buttons->addWidget(cancelButton);

@@ -74,11 +74,7 @@ class DisposalWindowTest : public ::testing::Test, public test::WindowDriver {
     // reason and confirms with Enter.
     void dispose(const QString& offered, const QString& date, const QString& document,
                  const QString& reason) {
-        bool shown = false;
-        QTimer::singleShot(0, card, [&] {
-            Tfvyrazeni* dialog = card->vyrazeni;
-            ASSERT_NE(dialog, nullptr);
-            shown = true;
+        whileDialogShown([&](Tfvyrazeni* dialog) {
             EXPECT_EQ(dialog->windowTitle(), "Vyřazení majetku");
             EXPECT_EQ(dialog->datum->text(), offered);
             if (!date.isEmpty())
@@ -86,9 +82,25 @@ class DisposalWindowTest : public ::testing::Test, public test::WindowDriver {
             type(dialog->doklad, document);
             choose(dialog->duvod, reason);
             QTest::keyClick(dialog->datum, Qt::Key_Return);
+        });
+    }
+    // Presses "Vyřazení majetku…" and runs `script` while its dialog is up; a
+    // dialog the script leaves open is cancelled. The timer belongs to this
+    // scope, so that a dialog never shown leaves no shot for a later test.
+    void whileDialogShown(const std::function<void(Tfvyrazeni*)>& script) {
+        bool shown = false;
+        QTimer whileShown;
+        whileShown.setSingleShot(true);
+        QObject::connect(&whileShown, &QTimer::timeout, card, [&] {
+            Tfvyrazeni* dialog = card->vyrazeni;
+            if (!dialog)
+                return;
+            shown = true;
+            script(dialog);
             if (dialog->isVisible())
                 dialog->reject();
         });
+        whileShown.start(0);
         press(card->Vyrazeni);
         EXPECT_TRUE(shown);
     }
@@ -186,8 +198,10 @@ TEST_F(DisposalWindowTest, PostedYearsStayAndStornoUndoesTheDisposal) {
     whileCardShown("Opravakarty1", [&] {
         const QStringList posted = postedRows();
         ASSERT_EQ(posted.size(), 2);
-        QTimer::singleShot(0, card, [&] { card->vyrazeni->cancelButton->click(); });
-        press(card->Vyrazeni);
+        whileDialogShown([](Tfvyrazeni* dialog) {
+            EXPECT_FALSE(dialog->undoButton->isVisible()); // nothing recorded yet
+            dialog->cancelButton->click();
+        });
         EXPECT_EQ(messages.texts(), QStringList());
 
         dispose("15.1.2024", "1.6.2024", "V-0", "prodej");
@@ -214,6 +228,45 @@ TEST_F(DisposalWindowTest, PostedYearsStayAndStornoUndoesTheDisposal) {
                                        "karta where id = %1")
                             .arg(id)),
               cardBefore);
+}
+
+// A disposal recorded by mistake and saved is taken back in a later cycle:
+// the dialog offers the recorded date, document and reason and "Zrušit
+// vyřazení", after which the whole plan is back and the card is held again.
+TEST_F(DisposalWindowTest, RecordedDisposalCanBeTakenBack) {
+    const qint64 id = insertPlannedCard("500000", "zrychleně");
+    planAndSave();
+    const QStringList planned = lawRows(); // rewritten rows get new ids
+    whileCardShown("Opravakarty1", [&] {
+        dispose("15.1.2024", "30.6.2026", "V-1", "prodej");
+        press(card->suiButton1);
+    });
+    EXPECT_EQ(db.scalar("select count(*) from odpisy"), "3");
+    messages.shown.clear();
+    // A discarded card is listed once the list shows every card.
+    form->findChild<QAction*>("Zobrazitjenaktuln1")->trigger();
+    form->list().query().locate("id", id);
+
+    whileCardShown("Opravakarty1", [&] {
+        whileDialogShown([](Tfvyrazeni* dialog) {
+            EXPECT_EQ(dialog->datum->text(), "30.6.2026");
+            EXPECT_EQ(dialog->doklad->text(), "V-1");
+            EXPECT_EQ(dialog->duvod->currentText(), "prodej");
+            ASSERT_TRUE(dialog->undoButton->isVisible());
+            dialog->undoButton->click();
+        });
+        EXPECT_EQ(card->suiDBEdit12->text(), "");
+        EXPECT_EQ(card->suiDBEdit13->text(), "");
+        ASSERT_EQ(card->rowsModel()->rowCount(), 5);
+        press(card->suiButton1);
+    });
+    EXPECT_EQ(messages.texts(), QStringList({"Záznam uložen!"}));
+    EXPECT_EQ(lawRows(), planned);
+    EXPECT_EQ(db.scalar("select count(*) from vyrazeni"), "0");
+    EXPECT_EQ(db.scalar(QStringLiteral("select concat_ws('|', ifnull(datum_vy, '-'), dokl_vy, "
+                                       "vyrazen) from karta where id = %1")
+                            .arg(id)),
+              "-||N");
 }
 
 // Straight-line 500000 of group 2, 2024 and 2025 posted (55000 and 111250),
