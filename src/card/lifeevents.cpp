@@ -21,6 +21,11 @@ const QString kPostedImprovement =
     QStringLiteral("Technické zhodnocení ze dne %1 spadá do zaúčtovaného roku %2, "
                    "nelze je odebrat.");
 
+const QString kRecomputeQuestion =
+    QStringLiteral("Odpisový plán karty neodpovídá změně: %1.\n"
+                   "Přepočítat roky, které ještě nejsou zaúčtovány? Zaúčtované roky zůstanou "
+                   "beze změny.");
+
 const QStringList kTables{QStringLiteral("zhodnoceni"), QStringLiteral("preruseni"),
                           QStringLiteral("vyrazeni")};
 
@@ -161,6 +166,42 @@ void LifeEventStore::removeInterruption(const QString& cardId, int year) {
                       QStringLiteral(" and rok = ") + number(year));
 }
 
+std::optional<StoredDisposal> LifeEventStore::disposal(const QString& cardId) {
+    if (!tablesExist())
+        return std::nullopt;
+    work_.openText(QStringLiteral("select datum, doklad, duvod from vyrazeni where id_karta = ") +
+                   cardId);
+    std::optional<StoredDisposal> stored;
+    if (!work_.isEmpty())
+        stored = StoredDisposal{work_.asDate(QStringLiteral("datum")),
+                                work_.asString(QStringLiteral("doklad")),
+                                work_.asString(QStringLiteral("duvod"))};
+    work_.close();
+    return stored;
+}
+
+void LifeEventStore::setDisposal(const QString& cardId, const StoredDisposal& disposal) {
+    removeDisposal(cardId);
+    work_.executeText(
+        statementOf({QStringLiteral("insert into vyrazeni (id_karta, datum, doklad, duvod) values"),
+                     QStringLiteral("(") + cardId + QStringLiteral(", ") +
+                         dateLiteral(disposal.date) + QStringLiteral(", ") +
+                         work_.connection().quote(disposal.document) + QStringLiteral(", ") +
+                         work_.connection().quote(disposal.reason) + QStringLiteral(")")}));
+}
+
+void LifeEventStore::removeDisposal(const QString& cardId) {
+    work_.executeText(QStringLiteral("delete from vyrazeni where id_karta = ") + cardId);
+}
+
+// --- What the plan is computed from.
+
+PlanBasis PlanBasis::of(const Query& card) {
+    return PlanBasis{
+        card.asFloat(QStringLiteral("cena")), card.asDate(QStringLiteral("do_pouziti")),
+        card.asString(QStringLiteral("sk_odpisu")), card.asString(QStringLiteral("zp_odpisu"))};
+}
+
 // --- The commands and the writer.
 
 LifeEventCommands::LifeEventCommands(CardDataSets sets, MessageService& messages)
@@ -173,6 +214,10 @@ bool LifeEventCommands::refuse(const QString& text) {
 
 QString LifeEventCommands::cardId() const {
     return sets_.card.asString(QStringLiteral("id"));
+}
+
+bool LifeEventCommands::hasRows() const {
+    return sets_.rows.isOpen() && !sets_.rows.isEmpty();
 }
 
 LifePlan LifeEventCommands::compute(const LifeEvents& events, int accountingMode, CardRows& rows) {
@@ -229,6 +274,8 @@ bool LifeEventCommands::applyEvents(const LifeEvents& events, int accountingMode
     if (record)
         record();
     writeRows(cardId(), rows.lastPostedYear, plan.rows);
+    // The rows now follow the card as it is.
+    rememberPlanBasis();
     return true;
 }
 
@@ -311,6 +358,115 @@ bool LifeEventCommands::toggleInterruption(int accountingMode) {
         return refuse(kPostedInterruption.arg(year));
     years.erase(std::remove(years.begin(), years.end(), year), years.end());
     return applyEvents(events, accountingMode, [&] { store_.removeInterruption(id, year); });
+}
+
+// --- The disposal.
+
+std::optional<double> LifeEventCommands::dispose(const StoredDisposal& disposal,
+                                                 int accountingMode) {
+    if (!mayDispose())
+        return std::nullopt;
+    store_.ensureTables();
+    const QString id = cardId();
+    LifeEvents events = store_.read(id);
+    events.disposal = disposal.date;
+    if (!applyEvents(events, accountingMode, [&] { store_.setDisposal(id, disposal); }))
+        return std::nullopt;
+    Query& card = sets_.card;
+    card.setDate(QStringLiteral("datum_vy"), disposal.date);
+    card.setString(QStringLiteral("dokl_vy"), disposal.document);
+    card.setString(QStringLiteral("vyrazen"), QStringLiteral("A"));
+    // The tax residual value at disposal is that of the last tax row; a
+    // by-months extra row has no tax columns.
+    double residual = 0;
+    for (const PlanRow& row : readCardRows(sets_.work, id).rows)
+        if (row.opravka_d + row.zh_d > 0)
+            residual = row.zh_d;
+    return residual;
+}
+
+bool LifeEventCommands::mayDispose() {
+    return hasRows() || refuse(kNoPlan);
+}
+
+std::optional<StoredDisposal> LifeEventCommands::disposal() {
+    return store_.disposal(cardId());
+}
+
+bool LifeEventCommands::undoDisposal(int accountingMode) {
+    const QString id = cardId();
+    if (!store_.disposal(id))
+        return false;
+    LifeEvents events = store_.read(id);
+    events.disposal = QDate();
+    if (!applyEvents(events, accountingMode, [&] { store_.removeDisposal(id); }))
+        return false;
+    Query& card = sets_.card;
+    card.setValue(QStringLiteral("datum_vy"), QVariant());
+    card.setString(QStringLiteral("dokl_vy"), QString());
+    card.setString(QStringLiteral("vyrazen"), QStringLiteral("N"));
+    return true;
+}
+
+// --- A plan that no longer matches the card.
+
+void LifeEventCommands::rememberPlanBasis() {
+    basis_ = PlanBasis::of(sets_.card);
+}
+
+QStringList LifeEventCommands::planBasisChanges() const {
+    QStringList changes;
+    // Only rows that the plan generation made (it gives the card its group
+    // number) follow the card; rows typed by hand stay as they are.
+    if (!hasRows() || sets_.card.asInteger(QStringLiteral("skupina")) == 0)
+        return changes;
+    const PlanBasis now = PlanBasis::of(sets_.card);
+    if (now.price != basis_.price)
+        changes << QStringLiteral("vstupní cena");
+    if (now.inUse != basis_.inUse)
+        changes << QStringLiteral("datum uvedení do používání");
+    if (now.group != basis_.group)
+        changes << QStringLiteral("odpisová skupina");
+    if (now.method != basis_.method)
+        changes << QStringLiteral("způsob odpisování");
+    return changes;
+}
+
+bool LifeEventCommands::offerRecomputation(int accountingMode) {
+    const QStringList changes = planBasisChanges();
+    if (changes.isEmpty())
+        return true;
+    const int answer =
+        messages_.show(Message{MessageIcon::Question,
+                               {QStringLiteral("Přepočítat"), QStringLiteral("Ponechat")},
+                               kRecomputeQuestion.arg(changes.join(QStringLiteral(", ")))});
+    if (answer != 1)
+        return true;
+    return recomputeOpenYears(accountingMode);
+}
+
+bool LifeEventCommands::recomputeOpenYears(int accountingMode) {
+    const CardPlanInput card = planInputOfCard(sets_, accountingMode);
+    if (!card.refusal.isEmpty())
+        return refuse(card.refusal);
+    const PlanBasis before = basis_;
+    // Reading the events creates no table: without them there are none.
+    const LifeEvents events = store_.tablesExist() ? store_.read(cardId()) : LifeEvents{};
+    if (!applyEvents(events, accountingMode))
+        return false;
+    // The group's and the rate row's values into the card, as the plan
+    // generation puts them there; the columns of an unchanged group and method
+    // are left out of the card's update.
+    const PlanBasis now = PlanBasis::of(sets_.card);
+    if (now.group != before.group || now.method != before.method) {
+        Query& target = sets_.card;
+        target.setInteger(QStringLiteral("skupina"), card.input.groupNumber);
+        target.setInteger(QStringLiteral("rokyodpisu"), card.input.years);
+        target.setInteger(QStringLiteral("prvnirok"), WholeRate(card.input.rate.first));
+        target.setInteger(QStringLiteral("dalsi"), WholeRate(card.input.rate.later));
+        target.setInteger(QStringLiteral("zvyseny_vstup"), WholeRate(card.input.rate.increased));
+    }
+    return true;
 }
 
 } // namespace kelvo

@@ -6,6 +6,7 @@
 #include "depreciation/plan.h"
 
 #include <functional>
+#include <optional>
 #include <QDate>
 #include <QString>
 #include <vector>
@@ -18,6 +19,26 @@ struct StoredImprovement {
     QDate date;
     QString document;
     double amount = 0;
+};
+
+// The disposal as the card keeps it; `reason` is one of "prodej", "likvidace",
+// "jiný".
+struct StoredDisposal {
+    QDate date;
+    QString document;
+    QString reason;
+};
+
+// What a card's plan is computed from: the input price, the date of putting
+// into use, the group label and the method text as the card data set holds them.
+struct PlanBasis {
+    double price = 0;
+    QDate inUse;
+    QString group;
+    QString method;
+
+    static PlanBasis of(const Query& card);
+    bool operator==(const PlanBasis&) const = default;
 };
 
 // The events of a card's life in tables of their own, keyed by id_karta:
@@ -51,6 +72,11 @@ class LifeEventStore {
     void removeImprovement(const QString& cardId, qint64 id);
     void addInterruption(const QString& cardId, int year);
     void removeInterruption(const QString& cardId, int year);
+    // Empty while the tables do not exist or the card is held; creates nothing.
+    std::optional<StoredDisposal> disposal(const QString& cardId);
+    // Records the card's disposal, replacing one recorded before.
+    void setDisposal(const QString& cardId, const StoredDisposal& disposal);
+    void removeDisposal(const QString& cardId);
 
   private:
     Query& work_;
@@ -88,9 +114,44 @@ class LifeEventCommands {
     // year: records or removes the interruption and recomputes.
     bool toggleInterruption(int accountingMode);
 
+    // "Vyřazení majetku": the disposal is recorded (replacing one recorded
+    // before) and the plan recomputed: half of the year's tax depreciation in
+    // the year of disposal, no tax rows after it. The card data set then gets
+    // datum_vy, dokl_vy and vyrazen = "A". Returns the tax residual value at
+    // disposal, nothing after a refusal (a card without rows, a date the law
+    // refuses), which writes nothing.
+    std::optional<double> dispose(const StoredDisposal& disposal, int accountingMode);
+    // Whether the card has rows to dispose of; refuses a card without them
+    // as "Technické zhodnocení" does.
+    bool mayDispose();
+    // The disposal recorded for the card (none before the first command).
+    std::optional<StoredDisposal> disposal();
+    // Takes back a disposal recorded by mistake: the plan is recomputed without
+    // it and the card's datum_vy, dokl_vy and vyrazen are cleared ("N").
+    bool undoDisposal(int accountingMode);
+
+    // The card's values that its rows were computed from: remembered when the
+    // window shows a card and after every command that computes its plan.
+    void rememberPlanBasis();
+    // What the card data set holds now against the remembered values, in
+    // Czech words ("vstupní cena", ...); empty for a card without rows or
+    // whose rows the plan generation did not make (skupina 0).
+    QStringList planBasisChanges() const;
+    // At "Uložit": a card whose rows no longer match its price, in-use date,
+    // group or method is offered the recomputation of its open years
+    // ("Přepočítat" / "Ponechat"). Returns false when the recomputation was
+    // refused (the card is then not saved). Sends nothing for an unchanged card.
+    bool offerRecomputation(int accountingMode);
+    // Recomputes the years after the last posted one from the card as it is
+    // now, with its events; a changed group or method goes into the card's
+    // skupina, rokyodpisu, prvnirok, dalsi and zvyseny_vstup as the plan
+    // generation puts them there.
+    bool recomputeOpenYears(int accountingMode);
+
   private:
     bool refuse(const QString& text);
     QString cardId() const;
+    bool hasRows() const;
     // The plan with `events` over the card's kept rows; its refusal when the
     // card cannot have one.
     LifePlan compute(const LifeEvents& events, int accountingMode, CardRows& rows);
@@ -99,6 +160,7 @@ class LifeEventCommands {
     CardDataSets sets_;
     MessageService& messages_;
     LifeEventStore store_;
+    PlanBasis basis_;
 };
 
 } // namespace kelvo

@@ -4,6 +4,7 @@
 #include "register/querytablemodel.h"
 #include "ui/cardinputs.h"
 #include "ui/tfporovnani.h"
+#include "ui/tfvyrazeni.h"
 #include "ui/tfzhodnoceni.h"
 
 #include <QAction>
@@ -123,7 +124,7 @@ Tfkarta::Tfkarta(CardWindowServices services, QWidget* parent)
                           suiDBGrid1,  suiButton6,     Porovnatmetody1,
                           suiDBLookupComboBox1,
                           suiButton1,  suiButton2,     suiButton3,  suiButton4,
-                          suiButton5};
+                          suiButton5,  Vyrazeni};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     for (QWidget* input : order) {
@@ -134,7 +135,7 @@ Tfkarta::Tfkarta(CardWindowServices services, QWidget* parent)
     // ask before dropping it; an input left for one of them does not report a
     // refusal itself. "Tisk karty" neither writes nor drops it.
     inputs_->setCommandWidgets({suiButton1, suiButton2, suiButton4, suiButton5, suiButton6,
-                                Porovnatmetody1, TechZhodnoceni, SeznamZhodnoceni});
+                                Porovnatmetody1, TechZhodnoceni, SeznamZhodnoceni, Vyrazeni});
     // The improvement's buttons sit under the improvement's inputs and the
     // note; Enter passes them on like the inputs (Space presses them).
     setTabOrder(suiDBEdit14, TechZhodnoceni);
@@ -342,6 +343,9 @@ void Tfkarta::buildButtonBar(QWidget* bar) {
     suiButton5 =
         addButton(bar, "suiButton5", QStringLiteral("Klonovat záznam"), &Tfkarta::suiButton5Click);
     suiButton5->setGeometry(122, 5, 120, 27);
+    Vyrazeni = addButton(bar, "Vyrazeni", QStringLiteral("Vyřazení majetku…"),
+                         &Tfkarta::VyrazeniClick);
+    Vyrazeni->setGeometry(250, 5, 130, 27);
     suiButton3 = addButton(bar, "suiButton3", QStringLiteral("Tisk karty"), &Tfkarta::suiButton3Click);
     suiButton3->setGeometry(703, 5, 100, 27);
     suiButton1 = addButton(bar, "suiButton1", QStringLiteral("Uložit"), &Tfkarta::suiButton1Click);
@@ -411,6 +415,7 @@ bool Tfkarta::eventFilter(QObject* watched, QEvent* event) {
 
 void Tfkarta::FormShow() {
     commands_.formShow();
+    life_.rememberPlanBasis();
     syncPlanButton();
     inputs_->reload(); // the price now shows in the amount format
 }
@@ -421,7 +426,9 @@ void Tfkarta::suiButton1Click() {
     // that cannot be read keeps the window open.
     if (!inputs_->writePending())
         return;
-    if (commands_.save())
+    // A plan that no longer matches a corrected price, date, group or method
+    // is offered for recomputation; an unchanged card is saved as it was.
+    if (commands_.save() && life_.offerRecomputation(commands_.accountingMode()))
         done(1);
 }
 
@@ -436,20 +443,25 @@ void Tfkarta::suiButton3Click() {
 }
 
 void Tfkarta::suiButton4Click() {
-    if (commands_.newCard(hasUnwrittenInput()))
+    if (commands_.newCard(hasUnwrittenInput())) {
+        life_.rememberPlanBasis();
         syncPlanButton();
+    }
 }
 
 void Tfkarta::suiButton5Click() {
-    if (commands_.cloneCard(hasUnwrittenInput()))
+    if (commands_.cloneCard(hasUnwrittenInput())) {
+        life_.rememberPlanBasis();
         syncPlanButton();
+    }
 }
 
 void Tfkarta::suiButton6Click() {
     // The in-use date is checked by the plan generation itself, from its text.
     if (!inputs_->writePending(suiDBEdit11))
         return;
-    plan_.GeneratePlan(suiDBEdit11->text(), commands_.accountingMode());
+    if (plan_.GeneratePlan(suiDBEdit11->text(), commands_.accountingMode()))
+        life_.rememberPlanBasis();
 }
 
 void Tfkarta::Porovnatmetody1Click() {
@@ -507,6 +519,42 @@ void Tfkarta::Preruseni1Click() {
     if (!inputs_->writePending())
         return;
     life_.toggleInterruption(commands_.accountingMode());
+}
+
+void Tfkarta::VyrazeniClick() {
+    suiDBGrid1->commitOpenEditor();
+    if (!inputs_->writePending() || !life_.mayDispose())
+        return;
+    // The date the card already has, else today; the document the card has.
+    static const SystemClock systemClock;
+    const Clock& clock = services_.clock ? *services_.clock : systemClock;
+    StoredDisposal initial;
+    const QDate typed = ZQuery1.asDate(QStringLiteral("datum_vy"));
+    initial.date = typed.isValid() ? typed : clock.today();
+    initial.document = ZQuery1.asString(QStringLiteral("dokl_vy")).trimmed();
+    const std::optional<StoredDisposal> recorded = life_.disposal();
+    if (recorded)
+        initial.reason = recorded->reason;
+    Tfvyrazeni dialog(initial, recorded.has_value(), services_.dateFormat, services_.messages,
+                      this);
+    vyrazeni = &dialog;
+    const int result = dialog.exec();
+    vyrazeni = nullptr;
+    if (result == Tfvyrazeni::Undo) {
+        if (life_.undoDisposal(commands_.accountingMode()))
+            inputs_->reload();
+        return;
+    }
+    if (result != QDialog::Accepted)
+        return;
+    const std::optional<double> residual =
+        life_.dispose(dialog.disposal(), commands_.accountingMode());
+    if (!residual)
+        return;
+    inputs_->reload(); // the card's date and document of disposal
+    services_.messages.show(
+        infoMessage(QStringLiteral("Daňová zůstatková cena při vyřazení: %1 Kč")
+                        .arg(formatNumber(*residual, kAmountFormat))));
 }
 
 } // namespace kelvo

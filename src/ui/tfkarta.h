@@ -3,6 +3,7 @@
 #include "card/cardcommands.h"
 #include "card/lifeevents.h"
 #include "card/shift.h"
+#include "core/clock.h"
 #include "core/formats.h"
 #include "core/messageservice.h"
 #include "db/query.h"
@@ -25,6 +26,7 @@ namespace kelvo {
 
 class CardInputs;
 class QueryTableModel;
+class Tfvyrazeni;
 class Tfzhodnoceni;
 
 // What the card window is given at creation.
@@ -35,6 +37,8 @@ struct CardWindowServices {
     MessageService& messages;
     // "Tisk karty": the main window's print-card command.
     std::function<void()> printCard;
+    // "Today" of the disposal's default date; the system clock when none is given.
+    const Clock* clock = nullptr;
 };
 
 // The rows grid: a table view that can hand an open cell editor's text to the
@@ -86,6 +90,7 @@ class Tfkarta final : public QDialog {
     void TechZhodnoceniClick();   // "Technické zhodnocení"
     void SeznamZhodnoceniClick(); // "Zhodnocení karty…"
     void Preruseni1Click();       // "Přerušit daňový odpis" / "Zrušit přerušení odpisu"
+    void VyrazeniClick();         // "Vyřazení majetku…"
 
     // Inputs in their focus order.
     QLineEdit* suiDBEdit1 = nullptr;  // pora_cislo
@@ -120,8 +125,11 @@ class Tfkarta final : public QDialog {
     QPushButton* TechZhodnoceni = nullptr;   // "Technické zhodnocení"
     QPushButton* SeznamZhodnoceni = nullptr; // "Zhodnocení karty…"
     QAction* Preruseni1 = nullptr;           // on the rows grid's pop-up menu
+    QPushButton* Vyrazeni = nullptr;         // "Vyřazení majetku…"
     // Shows the card's improvements while "Zhodnocení karty…" runs (tests drive it).
     Tfzhodnoceni* zhodnoceni = nullptr;
+    // The disposal's dialog while "Vyřazení majetku…" shows it (tests drive it).
+    Tfvyrazeni* vyrazeni = nullptr;
 
   protected:
     void showEvent(QShowEvent* event) override;
