@@ -23,7 +23,7 @@ std::unique_ptr<TForm1> createProgramWindows(const MainWindowServices& services,
     TForm1::Windows windows;
     windows.fkarta = new Tfkarta(CardWindowServices{connection, services.programSettings, dateFormat, messages,
                                                     [main] { main->Vybrankarta1Click(); },
-                                                    &services.clock},
+                                                    services.clock},
                                  main);
     windows.fzvysen15 = new Tfzvysen15(connection, dateFormat, messages, main);
     windows.fzrychlene = new Tfzrychlene(connection, dateFormat, messages, main);

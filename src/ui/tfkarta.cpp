@@ -526,8 +526,7 @@ void Tfkarta::VyrazeniClick() {
     if (!inputs_->writePending() || !life_.mayDispose())
         return;
     // The date the card already has, else today; the document the card has.
-    static const SystemClock systemClock;
-    const Clock& clock = services_.clock ? *services_.clock : systemClock;
+    const Clock& clock = services_.clock;
     StoredDisposal initial;
     const QDate typed = ZQuery1.asDate(QStringLiteral("datum_vy"));
     initial.date = typed.isValid() ? typed : clock.today();

@@ -37,8 +37,8 @@ struct CardWindowServices {
     MessageService& messages;
     // "Tisk karty": the main window's print-card command.
     std::function<void()> printCard;
-    // "Today" of the disposal's default date; the system clock when none is given.
-    const Clock* clock = nullptr;
+    // "Today": the disposal's default date.
+    const Clock& clock;
 };
 
 // The rows grid: a table view that can hand an open cell editor's text to the

@@ -35,7 +35,7 @@ class WindowDriver {
         form = std::make_unique<TForm1>(MainWindowServices{
             *connection, settings, programSettings, clock, dateFormat, messages, {"kelvo"}});
         card = new Tfkarta(CardWindowServices{*connection, programSettings, dateFormat, messages,
-                                              [this] { ++printed; }, &clock},
+                                              [this] { ++printed; }, clock},
                            form.get());
         TForm1::Windows windows;
         windows.fkarta = card;

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     test::ScriptedMessages messages;
     SettingsFile programSettings(dir.filePath("kelvo.ini"));
     TForm1 form(MainWindowServices{connection, settings, programSettings, clock, dateFormat, messages, {"kelvo"}});
-    auto* card = new Tfkarta(CardWindowServices{connection, programSettings, dateFormat, messages, {}}, &form);
+    auto* card = new Tfkarta(CardWindowServices{connection, programSettings, dateFormat, messages, {}, clock}, &form);
     TForm1::Windows windows;
     windows.fkarta = card;
     form.setWindows(windows);
