@@ -11,12 +11,14 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -52,6 +54,11 @@ ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
     pageLabel_->setObjectName(QStringLiteral("pageLabel"));
     pageLabel_->setMinimumWidth(110);
     pageLabel_->setAlignment(Qt::AlignCenter);
+    pageField_ = new QLineEdit(this);
+    pageField_->setObjectName(QStringLiteral("pageField"));
+    pageField_->setToolTip(QStringLiteral("Číslo strany, na kterou přejít (Enter)"));
+    pageField_->setMaximumWidth(60);
+    pageField_->setAlignment(Qt::AlignRight);
     auto* next = button(QStringLiteral("Další"), "nextButton", this);
     auto* last = button(QStringLiteral("Poslední"), "lastButton", this);
     zoomBox_ = new QComboBox(this);
@@ -68,6 +75,8 @@ ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
     bar->addWidget(first);
     bar->addWidget(previous);
     bar->addWidget(pageLabel_);
+    bar->addWidget(new QLabel(QStringLiteral("Přejít na:"), this));
+    bar->addWidget(pageField_);
     bar->addWidget(next);
     bar->addWidget(last);
     bar->addSpacing(12);
@@ -99,6 +108,18 @@ ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
     connect(print, &QPushButton::clicked, this, &ReportPreview::print);
     connect(pdf, &QPushButton::clicked, this, &ReportPreview::exportPdfWithDialog);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(pageField_, &QLineEdit::returnPressed, this, &ReportPreview::goToTypedPage);
+
+    // The page area would scroll by PgUp / PgDn; in the preview they turn pages.
+    // In the page field, Home and End still move the cursor (the field claims them).
+    const auto shortcut = [this](QKeySequence keys, void (ReportPreview::*slot)()) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence(Qt::Key_PageUp), &ReportPreview::previousPage);
+    shortcut(QKeySequence(Qt::Key_PageDown), &ReportPreview::nextPage);
+    shortcut(QKeySequence(Qt::Key_Home), &ReportPreview::firstPage);
+    shortcut(QKeySequence(Qt::Key_End), &ReportPreview::lastPage);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), &ReportPreview::print);
 
     layoutTimer_ = new QTimer(this);
     layoutTimer_->setObjectName(QStringLiteral("layoutTimer"));
@@ -173,8 +194,15 @@ void ReportPreview::setPage(int page) {
     prepareUpTo(page);
     page_ = std::clamp(page, std::min(1, pageCount()), pageCount());
     layoutProgressed();
+    pageField_->setText(QString::number(page_));
     view_->setPage(page_ - 1);
     scroll_->verticalScrollBar()->setValue(0);
+}
+
+void ReportPreview::goToTypedPage() {
+    bool number = false;
+    const int page = pageField_->text().trimmed().toInt(&number);
+    setPage(number ? page : page_);
 }
 
 void ReportPreview::setZoomMode(ZoomMode mode) {

@@ -5,6 +5,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPrinter;
 class QPushButton;
 class QScrollArea;
@@ -17,7 +18,9 @@ class ReportEngine;
 
 // The modal preview of a prepared report: page navigation ("Strana n / N"),
 // zoom (fit width, whole page, percentages, Ctrl+wheel), printing with a page
-// range and export to PDF. Pages are painted on demand.
+// range and export to PDF. Pages are painted on demand. For the keyboard:
+// PgUp / PgDn / Home / End move between pages, a page number typed into the
+// page field and Enter goes there, Ctrl+P prints.
 //
 //   ReportPreview preview(engine, parent);   // engine.prepare() or startPreparing() was true
 //   preview.exec();
@@ -52,6 +55,8 @@ class ReportPreview : public QDialog {
     void previousPage() { setPage(page_ - 1); }
     void nextPage() { setPage(page_ + 1); }
     void lastPage() { setPage(INT_MAX); }
+    // Goes to the page typed into the page field; text that is no number is dropped.
+    void goToTypedPage();
     void setZoomMode(ZoomMode mode);
     void setZoomPercent(double percent);
     void zoomBy(double factor);
@@ -78,6 +83,7 @@ class ReportPreview : public QDialog {
     PageView* view_;
     QScrollArea* scroll_;
     QLabel* pageLabel_;
+    QLineEdit* pageField_;
     QComboBox* zoomBox_;
     QTimer* layoutTimer_;
     bool preparing_ = false; // as last seen, to notice the layout completing

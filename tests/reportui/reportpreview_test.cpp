@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <functional>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPrinter>
@@ -62,6 +65,63 @@ TEST_F(PreviewFixture, NavigationStaysWithinThePages) {
     EXPECT_EQ(preview.currentPage(), 1);
     preview.setPage(99);
     EXPECT_EQ(preview.pageText(), QStringLiteral("Strana 3 / 3"));
+}
+
+// The preview shown and active, so that its keyboard shortcuts answer.
+void showActive(ReportPreview& preview) {
+    preview.show();
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+}
+
+TEST_F(PreviewFixture, KeysTurnThePagesAndAPageNumberCanBeTyped) {
+    ReportPreview preview(engine);
+    showActive(preview);
+    auto* area = preview.findChild<QScrollArea*>(QStringLiteral("pageArea"));
+    area->setFocus(); // where PgUp / PgDn would otherwise scroll
+    const struct {
+        Qt::Key key;
+        int page;
+    } keys[] = {{Qt::Key_PageDown, 2}, {Qt::Key_PageDown, 3}, {Qt::Key_PageDown, 3},
+                {Qt::Key_PageUp, 2},   {Qt::Key_Home, 1},     {Qt::Key_PageUp, 1},
+                {Qt::Key_End, 3}};
+    for (const auto& k : keys) {
+        QTest::keyClick(area, k.key);
+        EXPECT_EQ(preview.currentPage(), k.page) << QKeySequence(k.key).toString().toStdString();
+    }
+
+    auto* field = preview.findChild<QLineEdit*>(QStringLiteral("pageField"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("3"));
+    const struct {
+        const char* typed;
+        int page;
+    } typings[] = {{"2", 2}, {"0", 1}, {"99", 3}, {"abc", 3}, {"", 3}, {" 2 ", 2}};
+    for (const auto& t : typings) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromUtf8(t.typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(preview.currentPage(), t.page) << t.typed;
+        EXPECT_EQ(field->text(), QString::number(t.page)) << t.typed;
+    }
+    // Home and End in the field edit the number; they do not turn pages.
+    QTest::keyClick(field, Qt::Key_End);
+    EXPECT_EQ(preview.currentPage(), 2);
+}
+
+TEST_F(PreviewFixture, CtrlPOpensThePrintDialog) {
+    ReportPreview preview(engine);
+    showActive(preview);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            shown = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    QTest::keyClick(&preview, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(shown, QStringLiteral("Tisk"));
 }
 
 TEST_F(PreviewFixture, ZoomModesPercentagesAndCtrlWheel) {
@@ -247,6 +307,13 @@ TEST_F(LongReport, WhatNeedsLaterOrAllPagesLaysThemOutFirst) {
          QStringLiteral("Strana 1234 / 1234…"), {}},
         {"next page past the known ones", [](ReportPreview& p) { p.nextPage(); }, 2,
          QStringLiteral("Strana 2 / 2…"), {}},
+        {"a typed page not laid out yet",
+         [](ReportPreview& p) {
+             auto* field = p.findChild<QLineEdit*>(QStringLiteral("pageField"));
+             field->setText(QStringLiteral("777"));
+             emit field->returnPressed();
+         },
+         777, QStringLiteral("Strana 777 / 777…"), {}},
         {"export", [&](ReportPreview& p) { EXPECT_TRUE(p.exportPdf(exported)); }, 1,
          QStringLiteral("Strana 1 / %1").arg(kPages), exported},
         {"print", [&](ReportPreview& p) { EXPECT_TRUE(p.printTo(printer)); }, 1,
