@@ -32,6 +32,8 @@ constexpr double kMaxZoom = 8.0;
 const int kPercents[] = {50, 75, 100, 150, 200};
 // Layout work per turn of the event loop while the window stays responsive.
 constexpr std::chrono::milliseconds kLayoutSlice{25};
+// Pages laid out at a time while a search runs past the pages known.
+constexpr int kFindPagesAhead = 50;
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -87,6 +89,21 @@ ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
     bar->addWidget(pdf);
     bar->addWidget(close);
 
+    findBar_ = new QWidget(this);
+    findBar_->setObjectName(QStringLiteral("findBar"));
+    findField_ = new QLineEdit(findBar_);
+    findField_->setObjectName(QStringLiteral("findField"));
+    auto* findNextButton = button(QStringLiteral("Další"), "findNextButton", findBar_);
+    findStatus_ = new QLabel(findBar_);
+    findStatus_->setObjectName(QStringLiteral("findStatus"));
+    auto* findRow = new QHBoxLayout(findBar_);
+    findRow->setContentsMargins(0, 0, 0, 0);
+    findRow->addWidget(new QLabel(QStringLiteral("Hledat:"), findBar_));
+    findRow->addWidget(findField_);
+    findRow->addWidget(findNextButton);
+    findRow->addWidget(findStatus_, 1);
+    findBar_->hide();
+
     view_ = new PageView(engine_, this);
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("pageArea"));
@@ -98,6 +115,7 @@ ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    layout->addWidget(findBar_);
     layout->addWidget(scroll_, 1);
 
     connect(first, &QPushButton::clicked, this, &ReportPreview::firstPage);
@@ -120,6 +138,18 @@ ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
     shortcut(QKeySequence(Qt::Key_Home), &ReportPreview::firstPage);
     shortcut(QKeySequence(Qt::Key_End), &ReportPreview::lastPage);
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), &ReportPreview::print);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), &ReportPreview::showFindBar);
+    shortcut(QKeySequence(Qt::Key_F3), &ReportPreview::findNext);
+    connect(findField_, &QLineEdit::returnPressed, this, &ReportPreview::findNext);
+    connect(findNextButton, &QPushButton::clicked, this, &ReportPreview::findNext);
+    connect(findField_, &QLineEdit::textEdited, findStatus_, &QLabel::clear);
+    // Escape in the find bar closes the bar, not the preview.
+    auto* hideFind = new QShortcut(QKeySequence(Qt::Key_Escape), findBar_);
+    hideFind->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(hideFind, &QShortcut::activated, this, [this] {
+        findBar_->hide();
+        scroll_->setFocus();
+    });
 
     layoutTimer_ = new QTimer(this);
     layoutTimer_->setObjectName(QStringLiteral("layoutTimer"));
@@ -186,6 +216,10 @@ QString ReportPreview::pageText() const {
     return pageLabel_->text();
 }
 
+QString ReportPreview::findStatus() const {
+    return findStatus_->text();
+}
+
 double ReportPreview::zoom() const {
     return view_->zoom();
 }
@@ -203,6 +237,47 @@ void ReportPreview::goToTypedPage() {
     bool number = false;
     const int page = pageField_->text().trimmed().toInt(&number);
     setPage(number ? page : page_);
+}
+
+void ReportPreview::showFindBar() {
+    findBar_->show();
+    findField_->setFocus();
+    findField_->selectAll();
+}
+
+void ReportPreview::findNext() {
+    const QString needle = findField_->text();
+    if (needle.isEmpty()) {
+        showFindBar();
+        return;
+    }
+    // On from the text found last while its page is shown, else from the shown page's top.
+    const int fromPage = std::max(0, page_ - 1);
+    const int fromRun = match_.found() && match_.page == fromPage ? match_.run + 1 : 0;
+    TextMatch found = findText(engine_.pageModel(), needle, fromPage, fromRun);
+    while (!found.found() && engine_.isPreparing()) {
+        const int known = pageCount();
+        prepareUpTo(known + kFindPagesAhead);
+        // Once all are laid out, the pages searched while their page count
+        // showed as "…" are searched again with it.
+        found = findText(engine_.pageModel(), needle, engine_.isPreparing() ? known : fromPage,
+                         engine_.isPreparing() ? 0 : fromRun);
+    }
+    if (!found.found()) // round to the first page, up to where the search began
+        found = findText(engine_.pageModel(), needle, 0, 0, fromPage + 1);
+    match_ = found;
+    if (!found.found()) {
+        findStatus_->setText(QStringLiteral("Text nenalezen."));
+        view_->setMark(-1, {});
+        return;
+    }
+    findStatus_->clear();
+    const TextRun& run = engine_.page(found.page).texts[size_t(found.run)];
+    view_->setMark(found.page, QRectF(run.x, run.y, run.width, run.height));
+    setPage(found.page + 1);
+    const QRect mark = view_->markedRect();
+    scroll_->ensureVisible(mark.center().x(), mark.center().y(), mark.width() / 2 + 20,
+                           mark.height() / 2 + 20);
 }
 
 void ReportPreview::setZoomMode(ZoomMode mode) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/pagemodel.h"
+
 #include <climits>
 #include <QDialog>
 
@@ -20,7 +22,9 @@ class ReportEngine;
 // zoom (fit width, whole page, percentages, Ctrl+wheel), printing with a page
 // range and export to PDF. Pages are painted on demand. For the keyboard:
 // PgUp / PgDn / Home / End move between pages, a page number typed into the
-// page field and Enter goes there, Ctrl+P prints.
+// page field and Enter goes there, Ctrl+P prints. Ctrl+F opens a find bar:
+// Enter or F3 shows the page with the next text holding what is typed (from
+// the shown page on, round to the first page), marked on the page.
 //
 //   ReportPreview preview(engine, parent);   // engine.prepare() or startPreparing() was true
 //   preview.exec();
@@ -43,6 +47,7 @@ class ReportPreview : public QDialog {
     int pageCount() const;                    // the pages known so far
     bool isPreparing() const;                 // more pages are being laid out
     QString pageText() const; // "Strana n / N" as shown
+    QString findStatus() const; // the find bar's note, as "Text nenalezen."
     double zoom() const;
     ZoomMode zoomMode() const { return zoomMode_; }
 
@@ -57,6 +62,10 @@ class ReportPreview : public QDialog {
     void lastPage() { setPage(INT_MAX); }
     // Goes to the page typed into the page field; text that is no number is dropped.
     void goToTypedPage();
+    // Opens the find bar with the cursor in its field.
+    void showFindBar();
+    // Shows the next text holding the find bar's text, or says there is none.
+    void findNext();
     void setZoomMode(ZoomMode mode);
     void setZoomPercent(double percent);
     void zoomBy(double factor);
@@ -84,6 +93,10 @@ class ReportPreview : public QDialog {
     QScrollArea* scroll_;
     QLabel* pageLabel_;
     QLineEdit* pageField_;
+    QWidget* findBar_;
+    QLineEdit* findField_;
+    QLabel* findStatus_;
+    TextMatch match_; // the text found last, where the next search goes on
     QComboBox* zoomBox_;
     QTimer* layoutTimer_;
     bool preparing_ = false; // as last seen, to notice the layout completing

@@ -124,6 +124,71 @@ TEST_F(PreviewFixture, CtrlPOpensThePrintDialog) {
     EXPECT_EQ(shown, QStringLiteral("Tisk"));
 }
 
+// The text of the run the preview marks as found, and that the mark is painted:
+// the marked area is tinted, where the page around the short text is white.
+QString markedText(ReportPreview& preview, const ReportEngine& engine) {
+    auto* view = preview.findChild<PageView*>();
+    if (view->markedPage() != preview.currentPage() - 1)
+        return QStringLiteral("(no mark on the page shown)");
+    const Page& page = engine.page(view->markedPage());
+    for (const TextRun& run : page.texts) {
+        if (QRectF(run.x, run.y, run.width, run.height) == view->markedArea()) {
+            const QRect mark = view->markedRect();
+            const QRgb tint = view->grab().toImage().pixel(mark.right() - 4, mark.center().y());
+            if (!(qRed(tint) > 200 && qBlue(tint) < 200))
+                return QStringLiteral("(mark not painted)");
+            return page.text(run, engine.pageCount());
+        }
+    }
+    return QStringLiteral("(the mark is no text's area)");
+}
+
+TEST_F(PreviewFixture, CtrlFFindsTheNextPageWithTheTextAndMarksIt) {
+    ReportPreview preview(engine);
+    showActive(preview);
+    auto* bar = preview.findChild<QWidget*>(QStringLiteral("findBar"));
+    auto* field = preview.findChild<QLineEdit*>(QStringLiteral("findField"));
+    ASSERT_TRUE(bar && field);
+    EXPECT_FALSE(bar->isVisible());
+    QTest::keyClick(&preview, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(field->hasFocus());
+
+    // Ten rows to a page; "položka 2" is in row 2, rows 20 to 25, then round again.
+    field->setText(QStringLiteral("položka 2"));
+    const struct {
+        Qt::Key key;
+        int page;
+        const char* text;
+    } steps[] = {{Qt::Key_Return, 1, "Položka 2"},  {Qt::Key_F3, 2, "Položka 20"},
+                 {Qt::Key_Return, 3, "Položka 21"}, {Qt::Key_F3, 3, "Položka 22"},
+                 {Qt::Key_F3, 3, "Položka 23"},     {Qt::Key_F3, 3, "Položka 24"},
+                 {Qt::Key_F3, 3, "Položka 25"},     {Qt::Key_F3, 1, "Položka 2"}};
+    for (const auto& step : steps) {
+        QTest::keyClick(field, step.key);
+        EXPECT_EQ(preview.currentPage(), step.page) << step.text;
+        EXPECT_EQ(markedText(preview, engine), QString::fromUtf8(step.text));
+        EXPECT_EQ(preview.findStatus(), QString());
+    }
+
+    // From the page shown on, whatever was found before.
+    preview.setPage(3);
+    field->setText(QStringLiteral("STRANA"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(preview.currentPage(), 3);
+    EXPECT_EQ(markedText(preview, engine), QStringLiteral("Strana 3 z 3"));
+
+    field->setText(QStringLiteral("Položka 26"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(preview.findStatus(), QStringLiteral("Text nenalezen."));
+    EXPECT_EQ(preview.currentPage(), 3);
+    EXPECT_EQ(preview.findChild<PageView*>()->markedPage(), -1);
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(preview.isVisible());
+}
+
 TEST_F(PreviewFixture, ZoomModesPercentagesAndCtrlWheel) {
     ReportPreview preview(engine);
     preview.resize(1600, 500); // wider than the page's shape: fitting width and page differ
@@ -333,6 +398,36 @@ TEST_F(LongReport, WhatNeedsLaterOrAllPagesLaysThemOutFirst) {
         EXPECT_TRUE(last.contains(QStringLiteral("Položka %1").arg(kPages * 10)));
         EXPECT_TRUE(last.contains(QStringLiteral("Strana %1 z %1").arg(kPages)));
     }
+}
+
+TEST_F(LongReport, FindingLaysOutOnlyUpToTheMatchUnlessThereIsNone) {
+    ReportPreview preview(engine);
+    preview.findChild<QTimer*>(QStringLiteral("layoutTimer"))->stop();
+    preview.show();
+    preview.showFindBar();
+    auto* field = preview.findChild<QLineEdit*>(QStringLiteral("findField"));
+    field->setText(QStringLiteral("Položka 12345"));
+    preview.findNext();
+    EXPECT_EQ(preview.currentPage(), 1235);
+    EXPECT_TRUE(preview.isPreparing());
+    EXPECT_EQ(markedText(preview, engine), QStringLiteral("Položka 12345"));
+
+    field->setText(QStringLiteral("Položka 0"));
+    preview.findNext();
+    EXPECT_EQ(preview.findStatus(), QStringLiteral("Text nenalezen."));
+    EXPECT_FALSE(preview.isPreparing());
+    EXPECT_EQ(preview.pageText(), QStringLiteral("Strana 1235 / %1").arg(kPages));
+
+    // A page count searched while it still showed as "…" is found once known.
+    ASSERT_TRUE(engine.startPreparing());
+    ReportPreview again(engine);
+    again.show();
+    again.showFindBar();
+    auto* againField = again.findChild<QLineEdit*>(QStringLiteral("findField"));
+    againField->setText(QStringLiteral("1 z %1").arg(kPages));
+    again.findNext();
+    EXPECT_EQ(again.currentPage(), 1);
+    EXPECT_EQ(markedText(again, engine), QStringLiteral("Strana 1 z %1").arg(kPages));
 }
 
 TEST_F(LongReport, ClosingThePreviewStopsTheLayoutAndTheRowsAreNotReadAgain) {
