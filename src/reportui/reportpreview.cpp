@@ -5,13 +5,16 @@
 
 #include <cmath>
 #include <iterator>
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -43,6 +46,66 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent) {
 }
 
 } // namespace
+
+// One row per page laid out so far, its thumbnail drawn when the strip first
+// asks for it (the rows in sight) and kept.
+class ThumbnailModel : public QAbstractListModel {
+  public:
+    static constexpr int kWidth = 110; // pixels
+
+    explicit ThumbnailModel(const ReportEngine& engine, QObject* parent)
+        : QAbstractListModel(parent), engine_(engine), rows_(engine.pageCount()) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : rows_;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rows_)
+            return {};
+        if (role == Qt::DisplayRole)
+            return QString::number(index.row() + 1);
+        if (role != Qt::DecorationRole)
+            return {};
+        auto cached = drawn_.constFind(index.row());
+        if (cached != drawn_.constEnd())
+            return *cached;
+        const auto& model = engine_.pageModel();
+        const double dpi = kWidth * 25.4 / model.pageWidth;
+        QPixmap thumbnail(kWidth, qRound(model.pageHeight * dpi / 25.4));
+        thumbnail.fill(Qt::white);
+        QPainter painter(&thumbnail);
+        painter.setRenderHint(QPainter::Antialiasing);
+        engine_.paintPage(painter, index.row(), dpi, dpi);
+        painter.setPen(Qt::gray);
+        painter.drawRect(thumbnail.rect().adjusted(0, 0, -1, -1));
+        painter.end();
+        drawn_.insert(index.row(), thumbnail);
+        return thumbnail;
+    }
+
+    int drawnCount() const { return int(drawn_.size()); }
+
+    // Takes in the pages laid out since; all are drawn again once the page
+    // count, shown as "…" until then, is known.
+    void update(bool complete) {
+        const int pages = engine_.pageCount();
+        if (pages > rows_) {
+            beginInsertRows({}, rows_, pages - 1);
+            rows_ = pages;
+            endInsertRows();
+        }
+        if (complete && !drawn_.isEmpty()) {
+            drawn_.clear();
+            emit dataChanged(index(0), index(rows_ - 1), {Qt::DecorationRole});
+        }
+    }
+
+  private:
+    const ReportEngine& engine_;
+    int rows_;
+    mutable QHash<int, QPixmap> drawn_;
+};
 
 ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
     : QDialog(parent), engine_(engine) {
@@ -113,10 +176,22 @@ ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
     scroll_->viewport()->installEventFilter(this);
     view_->installEventFilter(this);
 
+    thumbnailModel_ = new ThumbnailModel(engine_, this);
+    thumbnails_ = new QListView(this);
+    thumbnails_->setObjectName(QStringLiteral("thumbnails"));
+    thumbnails_->setModel(thumbnailModel_);
+    thumbnails_->setUniformItemSizes(true); // rows out of sight are not asked for
+    thumbnails_->setIconSize(QSize(ThumbnailModel::kWidth, ThumbnailModel::kWidth * 3 / 2));
+    thumbnails_->setFixedWidth(ThumbnailModel::kWidth + 40);
+    thumbnails_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    auto* pages = new QHBoxLayout;
+    pages->addWidget(thumbnails_);
+    pages->addWidget(scroll_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(findBar_);
-    layout->addWidget(scroll_, 1);
+    layout->addLayout(pages, 1);
 
     connect(first, &QPushButton::clicked, this, &ReportPreview::firstPage);
     connect(previous, &QPushButton::clicked, this, &ReportPreview::previousPage);
@@ -127,6 +202,12 @@ ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
     connect(pdf, &QPushButton::clicked, this, &ReportPreview::exportPdfWithDialog);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(pageField_, &QLineEdit::returnPressed, this, &ReportPreview::goToTypedPage);
+    // A thumbnail clicked, or chosen with the arrow keys in the strip, goes to its page.
+    connect(thumbnails_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) {
+                if (index.isValid() && index.row() + 1 != page_)
+                    setPage(index.row() + 1);
+            });
 
     // The page area would scroll by PgUp / PgDn; in the preview they turn pages.
     // In the page field, Home and End still move the cursor (the field claims them).
@@ -192,6 +273,7 @@ void ReportPreview::prepareUpTo(int pages) {
 void ReportPreview::layoutProgressed() {
     const QString more = engine_.isPreparing() ? QStringLiteral("…") : QString();
     pageLabel_->setText(QStringLiteral("Strana %1 / %2%3").arg(page_).arg(pageCount()).arg(more));
+    thumbnailModel_->update(preparing_ && !engine_.isPreparing());
     if (preparing_ && !engine_.isPreparing()) {
         // The shown page's page count was an ellipsis until now.
         layoutTimer_->stop();
@@ -216,6 +298,10 @@ QString ReportPreview::pageText() const {
     return pageLabel_->text();
 }
 
+int ReportPreview::thumbnailsDrawn() const {
+    return thumbnailModel_->drawnCount();
+}
+
 QString ReportPreview::findStatus() const {
     return findStatus_->text();
 }
@@ -229,6 +315,10 @@ void ReportPreview::setPage(int page) {
     page_ = std::clamp(page, std::min(1, pageCount()), pageCount());
     layoutProgressed();
     pageField_->setText(QString::number(page_));
+    if (page_ > 0) {
+        thumbnails_->setCurrentIndex(thumbnailModel_->index(page_ - 1));
+        thumbnails_->scrollTo(thumbnails_->currentIndex());
+    }
     view_->setPage(page_ - 1);
     scroll_->verticalScrollBar()->setValue(0);
 }

@@ -8,6 +8,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QPrinter;
 class QPushButton;
 class QScrollArea;
@@ -16,6 +17,7 @@ class QTimer;
 namespace kelvo {
 
 class PageView;
+class ThumbnailModel;
 class ReportEngine;
 
 // The modal preview of a prepared report: page navigation ("Strana n / N"),
@@ -24,7 +26,9 @@ class ReportEngine;
 // PgUp / PgDn / Home / End move between pages, a page number typed into the
 // page field and Enter goes there, Ctrl+P prints. Ctrl+F opens a find bar:
 // Enter or F3 shows the page with the next text holding what is typed (from
-// the shown page on, round to the first page), marked on the page.
+// the shown page on, round to the first page), marked on the page. A strip of
+// page thumbnails beside the page goes to the page clicked; it grows with the
+// layout and draws only the thumbnails scrolled into sight.
 //
 //   ReportPreview preview(engine, parent);   // engine.prepare() or startPreparing() was true
 //   preview.exec();
@@ -47,6 +51,7 @@ class ReportPreview : public QDialog {
     int pageCount() const;                    // the pages known so far
     bool isPreparing() const;                 // more pages are being laid out
     QString pageText() const; // "Strana n / N" as shown
+    int thumbnailsDrawn() const; // those drawn and kept, as the strip asked for them
     QString findStatus() const; // the find bar's note, as "Text nenalezen."
     double zoom() const;
     ZoomMode zoomMode() const { return zoomMode_; }
@@ -96,6 +101,8 @@ class ReportPreview : public QDialog {
     QWidget* findBar_;
     QLineEdit* findField_;
     QLabel* findStatus_;
+    QListView* thumbnails_;
+    ThumbnailModel* thumbnailModel_;
     TextMatch match_; // the text found last, where the next search goes on
     QComboBox* zoomBox_;
     QTimer* layoutTimer_;

@@ -9,15 +9,16 @@
 #include <QApplication>
 #include <functional>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPrintDialog>
-#include <QTest>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
+#include <QListView>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -187,6 +188,35 @@ TEST_F(PreviewFixture, CtrlFFindsTheNextPageWithTheTextAndMarksIt) {
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(preview.isVisible());
+}
+
+TEST_F(PreviewFixture, ThumbnailStripFollowsThePageAndGoesToThePageClicked) {
+    ReportPreview preview(engine);
+    showActive(preview);
+    auto* strip = preview.findChild<QListView*>(QStringLiteral("thumbnails"));
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->model()->rowCount(), 3);
+    EXPECT_EQ(strip->currentIndex().row(), 0);
+
+    const QModelIndex third = strip->model()->index(2, 0);
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, strip->visualRect(third).center());
+    EXPECT_EQ(preview.currentPage(), 3);
+    QTest::keyClick(strip, Qt::Key_Up); // arrow keys in the strip move too
+    EXPECT_EQ(preview.currentPage(), 2);
+    QTest::keyClick(strip, Qt::Key_Home);
+    EXPECT_EQ(strip->currentIndex().row(), 0);
+
+    // A thumbnail is the page drawn small: white paper with the text as grey specks.
+    const QImage thumbnail =
+        strip->model()->data(third, Qt::DecorationRole).value<QPixmap>().toImage();
+    ASSERT_FALSE(thumbnail.isNull());
+    int dark = 0;
+    for (int y = 1; y < thumbnail.height() - 1; ++y) {
+        for (int x = 1; x < thumbnail.width() - 1; ++x)
+            dark += qGray(thumbnail.pixel(x, y)) < 220;
+    }
+    EXPECT_GT(dark, 20);
+    EXPECT_EQ(qGray(thumbnail.pixel(thumbnail.width() - 3, thumbnail.height() / 2)), 255);
 }
 
 TEST_F(PreviewFixture, ZoomModesPercentagesAndCtrlWheel) {
@@ -428,6 +458,29 @@ TEST_F(LongReport, FindingLaysOutOnlyUpToTheMatchUnlessThereIsNone) {
     again.findNext();
     EXPECT_EQ(again.currentPage(), 1);
     EXPECT_EQ(markedText(again, engine), QStringLiteral("Strana 1 z %1").arg(kPages));
+}
+
+TEST_F(LongReport, ThumbnailsGrowWithTheLayoutAndOnlyThoseInSightAreDrawn) {
+    ReportPreview preview(engine);
+    auto* strip = preview.findChild<QListView*>(QStringLiteral("thumbnails"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->model()->rowCount(), 1);
+    preview.show();
+    preview.setPage(300);
+    EXPECT_EQ(strip->model()->rowCount(), 300);
+    EXPECT_EQ(strip->currentIndex().row(), 299);
+
+    QElapsedTimer guard; // only against a hang
+    guard.start();
+    while (preview.isPreparing() && guard.elapsed() < 120000)
+        QApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(strip->model()->rowCount(), kPages);
+    // The strip shows the page the preview shows, and drew only the few in sight.
+    EXPECT_TRUE(strip->viewport()->rect().intersects(strip->visualRect(strip->currentIndex())));
+    EXPECT_GT(preview.thumbnailsDrawn(), 0);
+    EXPECT_LT(preview.thumbnailsDrawn(), 50);
 }
 
 TEST_F(LongReport, ClosingThePreviewStopsTheLayoutAndTheRowsAreNotReadAgain) {
