@@ -7,10 +7,10 @@
 #include <iterator>
 #include <QAbstractListModel>
 #include <QApplication>
+#include <QCache>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,7 +48,7 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent) {
 } // namespace
 
 // One row per page laid out so far, its thumbnail drawn when the strip first
-// asks for it (the rows in sight) and kept.
+// asks for it (the rows in sight) and kept while recently shown.
 class ThumbnailModel : public QAbstractListModel {
   public:
     static constexpr int kWidth = 110; // pixels
@@ -67,8 +67,7 @@ class ThumbnailModel : public QAbstractListModel {
             return QString::number(index.row() + 1);
         if (role != Qt::DecorationRole)
             return {};
-        auto cached = drawn_.constFind(index.row());
-        if (cached != drawn_.constEnd())
+        if (const QPixmap* cached = drawn_.object(index.row()))
             return *cached;
         const auto& model = engine_.pageModel();
         const double dpi = kWidth * 25.4 / model.pageWidth;
@@ -80,11 +79,11 @@ class ThumbnailModel : public QAbstractListModel {
         painter.setPen(Qt::gray);
         painter.drawRect(thumbnail.rect().adjusted(0, 0, -1, -1));
         painter.end();
-        drawn_.insert(index.row(), thumbnail);
+        drawn_.insert(index.row(), new QPixmap(thumbnail));
         return thumbnail;
     }
 
-    int drawnCount() const { return int(drawn_.size()); }
+    int drawnCount() const { return int(drawn_.count()); }
 
     // Takes in the pages laid out since; all are drawn again once the page
     // count, shown as "…" until then, is known.
@@ -104,7 +103,8 @@ class ThumbnailModel : public QAbstractListModel {
   private:
     const ReportEngine& engine_;
     int rows_;
-    mutable QHash<int, QPixmap> drawn_;
+    // A long report's thumbnails, scrolled through, would otherwise all stay in memory.
+    mutable QCache<int, QPixmap> drawn_{300};
 };
 
 ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
