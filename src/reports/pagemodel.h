@@ -2,6 +2,7 @@
 
 #include "reports/reporttemplate.h"
 
+#include <climits>
 #include <QString>
 #include <vector>
 
@@ -61,5 +62,19 @@ struct PageModel {
     // What a page-count mark stands for: the page count, or kPageCountUnknown.
     int pageCountShown() const { return complete ? pageCount() : kPageCountUnknown; }
 };
+
+// A text run found by findText(): its page and its index in Page::texts.
+struct TextMatch {
+    int page = -1;
+    int run = -1;
+    bool found() const { return page >= 0; }
+    bool operator==(const TextMatch&) const = default;
+};
+
+// The first text run holding `needle`, ignoring case, searching forward from run
+// `fromRun` of page `fromPage` (0-based) up to, not including, page `toPage`.
+// Page-count marks are searched as they show. Not found for an empty needle.
+TextMatch findText(const PageModel& model, const QString& needle, int fromPage, int fromRun = 0,
+                   int toPage = INT_MAX);
 
 } // namespace kelvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QWidget>
 
 namespace kelvo {
@@ -18,6 +19,14 @@ class PageView : public QWidget {
     void setZoom(double zoom);
     double zoom() const { return zoom_; }
 
+    // Marks an area of a page (in millimetres from the paper's corner), as a found
+    // text; it shows whenever that page does. An empty area marks nothing.
+    void setMark(int index, const QRectF& area);
+    int markedPage() const { return markPage_; }
+    QRectF markedArea() const { return mark_; }
+    // The marked area in this widget's pixels at the current zoom.
+    QRect markedRect() const;
+
     // The page's size in pixels at zoom 1 on this screen.
     QSizeF naturalSize() const;
     QSize sizeHint() const override;
@@ -29,6 +38,8 @@ class PageView : public QWidget {
     const ReportEngine& engine_;
     int page_ = 0;
     double zoom_ = 1.0;
+    int markPage_ = -1;
+    QRectF mark_;
 };
 
 } // namespace kelvo

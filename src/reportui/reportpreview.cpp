@@ -5,18 +5,23 @@
 
 #include <cmath>
 #include <iterator>
+#include <QAbstractListModel>
 #include <QApplication>
+#include <QCache>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -30,6 +35,8 @@ constexpr double kMaxZoom = 8.0;
 const int kPercents[] = {50, 75, 100, 150, 200};
 // Layout work per turn of the event loop while the window stays responsive.
 constexpr std::chrono::milliseconds kLayoutSlice{25};
+// Pages laid out at a time while a search runs past the pages known.
+constexpr int kFindPagesAhead = 50;
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -39,6 +46,66 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent) {
 }
 
 } // namespace
+
+// One row per page laid out so far, its thumbnail drawn when the strip first
+// asks for it (the rows in sight) and kept while recently shown.
+class ThumbnailModel : public QAbstractListModel {
+  public:
+    static constexpr int kWidth = 110; // pixels
+
+    explicit ThumbnailModel(const ReportEngine& engine, QObject* parent)
+        : QAbstractListModel(parent), engine_(engine), rows_(engine.pageCount()) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : rows_;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rows_)
+            return {};
+        if (role == Qt::DisplayRole)
+            return QString::number(index.row() + 1);
+        if (role != Qt::DecorationRole)
+            return {};
+        if (const QPixmap* cached = drawn_.object(index.row()))
+            return *cached;
+        const auto& model = engine_.pageModel();
+        const double dpi = kWidth * 25.4 / model.pageWidth;
+        QPixmap thumbnail(kWidth, qRound(model.pageHeight * dpi / 25.4));
+        thumbnail.fill(Qt::white);
+        QPainter painter(&thumbnail);
+        painter.setRenderHint(QPainter::Antialiasing);
+        engine_.paintPage(painter, index.row(), dpi, dpi);
+        painter.setPen(Qt::gray);
+        painter.drawRect(thumbnail.rect().adjusted(0, 0, -1, -1));
+        painter.end();
+        drawn_.insert(index.row(), new QPixmap(thumbnail));
+        return thumbnail;
+    }
+
+    int drawnCount() const { return int(drawn_.count()); }
+
+    // Takes in the pages laid out since; all are drawn again once the page
+    // count, shown as "…" until then, is known.
+    void update(bool complete) {
+        const int pages = engine_.pageCount();
+        if (pages > rows_) {
+            beginInsertRows({}, rows_, pages - 1);
+            rows_ = pages;
+            endInsertRows();
+        }
+        if (complete && !drawn_.isEmpty()) {
+            drawn_.clear();
+            emit dataChanged(index(0), index(rows_ - 1), {Qt::DecorationRole});
+        }
+    }
+
+  private:
+    const ReportEngine& engine_;
+    int rows_;
+    // A long report's thumbnails, scrolled through, would otherwise all stay in memory.
+    mutable QCache<int, QPixmap> drawn_{300};
+};
 
 ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
     : QDialog(parent), engine_(engine) {
@@ -52,6 +119,11 @@ ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
     pageLabel_->setObjectName(QStringLiteral("pageLabel"));
     pageLabel_->setMinimumWidth(110);
     pageLabel_->setAlignment(Qt::AlignCenter);
+    pageField_ = new QLineEdit(this);
+    pageField_->setObjectName(QStringLiteral("pageField"));
+    pageField_->setToolTip(QStringLiteral("Číslo strany, na kterou přejít (Enter)"));
+    pageField_->setMaximumWidth(60);
+    pageField_->setAlignment(Qt::AlignRight);
     auto* next = button(QStringLiteral("Další"), "nextButton", this);
     auto* last = button(QStringLiteral("Poslední"), "lastButton", this);
     zoomBox_ = new QComboBox(this);
@@ -68,6 +140,8 @@ ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
     bar->addWidget(first);
     bar->addWidget(previous);
     bar->addWidget(pageLabel_);
+    bar->addWidget(new QLabel(QStringLiteral("Přejít na:"), this));
+    bar->addWidget(pageField_);
     bar->addWidget(next);
     bar->addWidget(last);
     bar->addSpacing(12);
@@ -78,6 +152,21 @@ ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
     bar->addWidget(pdf);
     bar->addWidget(close);
 
+    findBar_ = new QWidget(this);
+    findBar_->setObjectName(QStringLiteral("findBar"));
+    findField_ = new QLineEdit(findBar_);
+    findField_->setObjectName(QStringLiteral("findField"));
+    auto* findNextButton = button(QStringLiteral("Další"), "findNextButton", findBar_);
+    findStatus_ = new QLabel(findBar_);
+    findStatus_->setObjectName(QStringLiteral("findStatus"));
+    auto* findRow = new QHBoxLayout(findBar_);
+    findRow->setContentsMargins(0, 0, 0, 0);
+    findRow->addWidget(new QLabel(QStringLiteral("Hledat:"), findBar_));
+    findRow->addWidget(findField_);
+    findRow->addWidget(findNextButton);
+    findRow->addWidget(findStatus_, 1);
+    findBar_->hide();
+
     view_ = new PageView(engine_, this);
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("pageArea"));
@@ -87,9 +176,22 @@ ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
     scroll_->viewport()->installEventFilter(this);
     view_->installEventFilter(this);
 
+    thumbnailModel_ = new ThumbnailModel(engine_, this);
+    thumbnails_ = new QListView(this);
+    thumbnails_->setObjectName(QStringLiteral("thumbnails"));
+    thumbnails_->setModel(thumbnailModel_);
+    thumbnails_->setUniformItemSizes(true); // rows out of sight are not asked for
+    thumbnails_->setIconSize(QSize(ThumbnailModel::kWidth, ThumbnailModel::kWidth * 3 / 2));
+    thumbnails_->setFixedWidth(ThumbnailModel::kWidth + 40);
+    thumbnails_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    auto* pages = new QHBoxLayout;
+    pages->addWidget(thumbnails_);
+    pages->addWidget(scroll_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(scroll_, 1);
+    layout->addWidget(findBar_);
+    layout->addLayout(pages, 1);
 
     connect(first, &QPushButton::clicked, this, &ReportPreview::firstPage);
     connect(previous, &QPushButton::clicked, this, &ReportPreview::previousPage);
@@ -99,6 +201,36 @@ ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
     connect(print, &QPushButton::clicked, this, &ReportPreview::print);
     connect(pdf, &QPushButton::clicked, this, &ReportPreview::exportPdfWithDialog);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(pageField_, &QLineEdit::returnPressed, this, &ReportPreview::goToTypedPage);
+    // A thumbnail clicked, or chosen with the arrow keys in the strip, goes to its page.
+    connect(thumbnails_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) {
+                if (index.isValid() && index.row() + 1 != page_)
+                    setPage(index.row() + 1);
+            });
+
+    // The page area would scroll by PgUp / PgDn; in the preview they turn pages.
+    // In the page field, Home and End still move the cursor (the field claims them).
+    const auto shortcut = [this](QKeySequence keys, void (ReportPreview::*slot)()) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence(Qt::Key_PageUp), &ReportPreview::previousPage);
+    shortcut(QKeySequence(Qt::Key_PageDown), &ReportPreview::nextPage);
+    shortcut(QKeySequence(Qt::Key_Home), &ReportPreview::firstPage);
+    shortcut(QKeySequence(Qt::Key_End), &ReportPreview::lastPage);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), &ReportPreview::print);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), &ReportPreview::showFindBar);
+    shortcut(QKeySequence(Qt::Key_F3), &ReportPreview::findNext);
+    connect(findField_, &QLineEdit::returnPressed, this, &ReportPreview::findNext);
+    connect(findNextButton, &QPushButton::clicked, this, &ReportPreview::findNext);
+    connect(findField_, &QLineEdit::textEdited, findStatus_, &QLabel::clear);
+    // Escape in the find bar closes the bar, not the preview.
+    auto* hideFind = new QShortcut(QKeySequence(Qt::Key_Escape), findBar_);
+    hideFind->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(hideFind, &QShortcut::activated, this, [this] {
+        findBar_->hide();
+        scroll_->setFocus();
+    });
 
     layoutTimer_ = new QTimer(this);
     layoutTimer_->setObjectName(QStringLiteral("layoutTimer"));
@@ -141,6 +273,7 @@ void ReportPreview::prepareUpTo(int pages) {
 void ReportPreview::layoutProgressed() {
     const QString more = engine_.isPreparing() ? QStringLiteral("…") : QString();
     pageLabel_->setText(QStringLiteral("Strana %1 / %2%3").arg(page_).arg(pageCount()).arg(more));
+    thumbnailModel_->update(preparing_ && !engine_.isPreparing());
     if (preparing_ && !engine_.isPreparing()) {
         // The shown page's page count was an ellipsis until now.
         layoutTimer_->stop();
@@ -165,6 +298,14 @@ QString ReportPreview::pageText() const {
     return pageLabel_->text();
 }
 
+int ReportPreview::thumbnailsDrawn() const {
+    return thumbnailModel_->drawnCount();
+}
+
+QString ReportPreview::findStatus() const {
+    return findStatus_->text();
+}
+
 double ReportPreview::zoom() const {
     return view_->zoom();
 }
@@ -173,8 +314,60 @@ void ReportPreview::setPage(int page) {
     prepareUpTo(page);
     page_ = std::clamp(page, std::min(1, pageCount()), pageCount());
     layoutProgressed();
+    pageField_->setText(QString::number(page_));
+    if (page_ > 0) {
+        thumbnails_->setCurrentIndex(thumbnailModel_->index(page_ - 1));
+        thumbnails_->scrollTo(thumbnails_->currentIndex());
+    }
     view_->setPage(page_ - 1);
     scroll_->verticalScrollBar()->setValue(0);
+}
+
+void ReportPreview::goToTypedPage() {
+    bool number = false;
+    const int page = pageField_->text().trimmed().toInt(&number);
+    setPage(number ? page : page_);
+}
+
+void ReportPreview::showFindBar() {
+    findBar_->show();
+    findField_->setFocus();
+    findField_->selectAll();
+}
+
+void ReportPreview::findNext() {
+    const QString needle = findField_->text();
+    if (needle.isEmpty()) {
+        showFindBar();
+        return;
+    }
+    // On from the text found last while its page is shown, else from the shown page's top.
+    const int fromPage = std::max(0, page_ - 1);
+    const int fromRun = match_.found() && match_.page == fromPage ? match_.run + 1 : 0;
+    TextMatch found = findText(engine_.pageModel(), needle, fromPage, fromRun);
+    while (!found.found() && engine_.isPreparing()) {
+        const int known = pageCount();
+        prepareUpTo(known + kFindPagesAhead);
+        // Once all are laid out, the pages searched while their page count
+        // showed as "…" are searched again with it.
+        found = findText(engine_.pageModel(), needle, engine_.isPreparing() ? known : fromPage,
+                         engine_.isPreparing() ? 0 : fromRun);
+    }
+    if (!found.found()) // round to the first page, up to where the search began
+        found = findText(engine_.pageModel(), needle, 0, 0, fromPage + 1);
+    match_ = found;
+    if (!found.found()) {
+        findStatus_->setText(QStringLiteral("Text nenalezen."));
+        view_->setMark(-1, {});
+        return;
+    }
+    findStatus_->clear();
+    const TextRun& run = engine_.page(found.page).texts[size_t(found.run)];
+    view_->setMark(found.page, QRectF(run.x, run.y, run.width, run.height));
+    setPage(found.page + 1);
+    const QRect mark = view_->markedRect();
+    scroll_->ensureVisible(mark.center().x(), mark.center().y(), mark.width() / 2 + 20,
+                           mark.height() / 2 + 20);
 }
 
 void ReportPreview::setZoomMode(ZoomMode mode) {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "reports/pagemodel.h"
+
 #include <climits>
 #include <QDialog>
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class QListView;
 class QPrinter;
 class QPushButton;
 class QScrollArea;
@@ -13,11 +17,18 @@ class QTimer;
 namespace kelvo {
 
 class PageView;
+class ThumbnailModel;
 class ReportEngine;
 
 // The modal preview of a prepared report: page navigation ("Strana n / N"),
 // zoom (fit width, whole page, percentages, Ctrl+wheel), printing with a page
-// range and export to PDF. Pages are painted on demand.
+// range and export to PDF. Pages are painted on demand. For the keyboard:
+// PgUp / PgDn / Home / End move between pages, a page number typed into the
+// page field and Enter goes there, Ctrl+P prints. Ctrl+F opens a find bar:
+// Enter or F3 shows the page with the next text holding what is typed (from
+// the shown page on, round to the first page), marked on the page. A strip of
+// page thumbnails beside the page goes to the page clicked; it grows with the
+// layout and draws only the thumbnails scrolled into sight.
 //
 //   ReportPreview preview(engine, parent);   // engine.prepare() or startPreparing() was true
 //   preview.exec();
@@ -40,6 +51,8 @@ class ReportPreview : public QDialog {
     int pageCount() const;                    // the pages known so far
     bool isPreparing() const;                 // more pages are being laid out
     QString pageText() const; // "Strana n / N" as shown
+    int thumbnailsDrawn() const; // those drawn and kept, as the strip asked for them
+    QString findStatus() const; // the find bar's note, as "Text nenalezen."
     double zoom() const;
     ZoomMode zoomMode() const { return zoomMode_; }
 
@@ -52,6 +65,12 @@ class ReportPreview : public QDialog {
     void previousPage() { setPage(page_ - 1); }
     void nextPage() { setPage(page_ + 1); }
     void lastPage() { setPage(INT_MAX); }
+    // Goes to the page typed into the page field; text that is no number is dropped.
+    void goToTypedPage();
+    // Opens the find bar with the cursor in its field.
+    void showFindBar();
+    // Shows the next text holding the find bar's text, or says there is none.
+    void findNext();
     void setZoomMode(ZoomMode mode);
     void setZoomPercent(double percent);
     void zoomBy(double factor);
@@ -78,6 +97,13 @@ class ReportPreview : public QDialog {
     PageView* view_;
     QScrollArea* scroll_;
     QLabel* pageLabel_;
+    QLineEdit* pageField_;
+    QWidget* findBar_;
+    QLineEdit* findField_;
+    QLabel* findStatus_;
+    QListView* thumbnails_;
+    ThumbnailModel* thumbnailModel_;
+    TextMatch match_; // the text found last, where the next search goes on
     QComboBox* zoomBox_;
     QTimer* layoutTimer_;
     bool preparing_ = false; // as last seen, to notice the layout completing

@@ -11,10 +11,14 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
+#include <QListView>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -62,6 +66,157 @@ TEST_F(PreviewFixture, NavigationStaysWithinThePages) {
     EXPECT_EQ(preview.currentPage(), 1);
     preview.setPage(99);
     EXPECT_EQ(preview.pageText(), QStringLiteral("Strana 3 / 3"));
+}
+
+// The preview shown and active, so that its keyboard shortcuts answer.
+void showActive(ReportPreview& preview) {
+    preview.show();
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+}
+
+TEST_F(PreviewFixture, KeysTurnThePagesAndAPageNumberCanBeTyped) {
+    ReportPreview preview(engine);
+    showActive(preview);
+    auto* area = preview.findChild<QScrollArea*>(QStringLiteral("pageArea"));
+    area->setFocus(); // where PgUp / PgDn would otherwise scroll
+    const struct {
+        Qt::Key key;
+        int page;
+    } keys[] = {{Qt::Key_PageDown, 2}, {Qt::Key_PageDown, 3}, {Qt::Key_PageDown, 3},
+                {Qt::Key_PageUp, 2},   {Qt::Key_Home, 1},     {Qt::Key_PageUp, 1},
+                {Qt::Key_End, 3}};
+    for (const auto& k : keys) {
+        QTest::keyClick(area, k.key);
+        EXPECT_EQ(preview.currentPage(), k.page) << QKeySequence(k.key).toString().toStdString();
+    }
+
+    auto* field = preview.findChild<QLineEdit*>(QStringLiteral("pageField"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("3"));
+    const struct {
+        const char* typed;
+        int page;
+    } typings[] = {{"2", 2}, {"0", 1}, {"99", 3}, {"abc", 3}, {"", 3}, {" 2 ", 2}};
+    for (const auto& t : typings) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromUtf8(t.typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(preview.currentPage(), t.page) << t.typed;
+        EXPECT_EQ(field->text(), QString::number(t.page)) << t.typed;
+    }
+    // Home and End in the field edit the number; they do not turn pages.
+    QTest::keyClick(field, Qt::Key_End);
+    EXPECT_EQ(preview.currentPage(), 2);
+}
+
+TEST_F(PreviewFixture, CtrlPOpensThePrintDialog) {
+    ReportPreview preview(engine);
+    showActive(preview);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            shown = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    QTest::keyClick(&preview, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(shown, QStringLiteral("Tisk"));
+}
+
+// The text of the run the preview marks as found, and that the mark is painted:
+// the marked area is tinted, where the page around the short text is white.
+QString markedText(ReportPreview& preview, const ReportEngine& engine) {
+    auto* view = preview.findChild<PageView*>();
+    if (view->markedPage() != preview.currentPage() - 1)
+        return QStringLiteral("(no mark on the page shown)");
+    const Page& page = engine.page(view->markedPage());
+    for (const TextRun& run : page.texts) {
+        if (QRectF(run.x, run.y, run.width, run.height) == view->markedArea()) {
+            const QRect mark = view->markedRect();
+            const QRgb tint = view->grab().toImage().pixel(mark.right() - 4, mark.center().y());
+            if (!(qRed(tint) > 200 && qBlue(tint) < 200))
+                return QStringLiteral("(mark not painted)");
+            return page.text(run, engine.pageCount());
+        }
+    }
+    return QStringLiteral("(the mark is no text's area)");
+}
+
+TEST_F(PreviewFixture, CtrlFFindsTheNextPageWithTheTextAndMarksIt) {
+    ReportPreview preview(engine);
+    showActive(preview);
+    auto* bar = preview.findChild<QWidget*>(QStringLiteral("findBar"));
+    auto* field = preview.findChild<QLineEdit*>(QStringLiteral("findField"));
+    ASSERT_TRUE(bar && field);
+    EXPECT_FALSE(bar->isVisible());
+    QTest::keyClick(&preview, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(field->hasFocus());
+
+    // Ten rows to a page; "položka 2" is in row 2, rows 20 to 25, then round again.
+    field->setText(QStringLiteral("položka 2"));
+    const struct {
+        Qt::Key key;
+        int page;
+        const char* text;
+    } steps[] = {{Qt::Key_Return, 1, "Položka 2"},  {Qt::Key_F3, 2, "Položka 20"},
+                 {Qt::Key_Return, 3, "Položka 21"}, {Qt::Key_F3, 3, "Položka 22"},
+                 {Qt::Key_F3, 3, "Položka 23"},     {Qt::Key_F3, 3, "Položka 24"},
+                 {Qt::Key_F3, 3, "Položka 25"},     {Qt::Key_F3, 1, "Položka 2"}};
+    for (const auto& step : steps) {
+        QTest::keyClick(field, step.key);
+        EXPECT_EQ(preview.currentPage(), step.page) << step.text;
+        EXPECT_EQ(markedText(preview, engine), QString::fromUtf8(step.text));
+        EXPECT_EQ(preview.findStatus(), QString());
+    }
+
+    // From the page shown on, whatever was found before.
+    preview.setPage(3);
+    field->setText(QStringLiteral("STRANA"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(preview.currentPage(), 3);
+    EXPECT_EQ(markedText(preview, engine), QStringLiteral("Strana 3 z 3"));
+
+    field->setText(QStringLiteral("Položka 26"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(preview.findStatus(), QStringLiteral("Text nenalezen."));
+    EXPECT_EQ(preview.currentPage(), 3);
+    EXPECT_EQ(preview.findChild<PageView*>()->markedPage(), -1);
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(preview.isVisible());
+}
+
+TEST_F(PreviewFixture, ThumbnailStripFollowsThePageAndGoesToThePageClicked) {
+    ReportPreview preview(engine);
+    showActive(preview);
+    auto* strip = preview.findChild<QListView*>(QStringLiteral("thumbnails"));
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->model()->rowCount(), 3);
+    EXPECT_EQ(strip->currentIndex().row(), 0);
+
+    const QModelIndex third = strip->model()->index(2, 0);
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, strip->visualRect(third).center());
+    EXPECT_EQ(preview.currentPage(), 3);
+    QTest::keyClick(strip, Qt::Key_Up); // arrow keys in the strip move too
+    EXPECT_EQ(preview.currentPage(), 2);
+    QTest::keyClick(strip, Qt::Key_Home);
+    EXPECT_EQ(strip->currentIndex().row(), 0);
+
+    // A thumbnail is the page drawn small: white paper with the text as grey specks.
+    const QImage thumbnail =
+        strip->model()->data(third, Qt::DecorationRole).value<QPixmap>().toImage();
+    ASSERT_FALSE(thumbnail.isNull());
+    int dark = 0;
+    for (int y = 1; y < thumbnail.height() - 1; ++y) {
+        for (int x = 1; x < thumbnail.width() - 1; ++x)
+            dark += qGray(thumbnail.pixel(x, y)) < 220;
+    }
+    EXPECT_GT(dark, 20);
+    EXPECT_EQ(qGray(thumbnail.pixel(thumbnail.width() - 3, thumbnail.height() / 2)), 255);
 }
 
 TEST_F(PreviewFixture, ZoomModesPercentagesAndCtrlWheel) {
@@ -247,6 +402,13 @@ TEST_F(LongReport, WhatNeedsLaterOrAllPagesLaysThemOutFirst) {
          QStringLiteral("Strana 1234 / 1234…"), {}},
         {"next page past the known ones", [](ReportPreview& p) { p.nextPage(); }, 2,
          QStringLiteral("Strana 2 / 2…"), {}},
+        {"a typed page not laid out yet",
+         [](ReportPreview& p) {
+             auto* field = p.findChild<QLineEdit*>(QStringLiteral("pageField"));
+             field->setText(QStringLiteral("777"));
+             emit field->returnPressed();
+         },
+         777, QStringLiteral("Strana 777 / 777…"), {}},
         {"export", [&](ReportPreview& p) { EXPECT_TRUE(p.exportPdf(exported)); }, 1,
          QStringLiteral("Strana 1 / %1").arg(kPages), exported},
         {"print", [&](ReportPreview& p) { EXPECT_TRUE(p.printTo(printer)); }, 1,
@@ -266,6 +428,59 @@ TEST_F(LongReport, WhatNeedsLaterOrAllPagesLaysThemOutFirst) {
         EXPECT_TRUE(last.contains(QStringLiteral("Položka %1").arg(kPages * 10)));
         EXPECT_TRUE(last.contains(QStringLiteral("Strana %1 z %1").arg(kPages)));
     }
+}
+
+TEST_F(LongReport, FindingLaysOutOnlyUpToTheMatchUnlessThereIsNone) {
+    ReportPreview preview(engine);
+    preview.findChild<QTimer*>(QStringLiteral("layoutTimer"))->stop();
+    preview.show();
+    preview.showFindBar();
+    auto* field = preview.findChild<QLineEdit*>(QStringLiteral("findField"));
+    field->setText(QStringLiteral("Položka 12345"));
+    preview.findNext();
+    EXPECT_EQ(preview.currentPage(), 1235);
+    EXPECT_TRUE(preview.isPreparing());
+    EXPECT_EQ(markedText(preview, engine), QStringLiteral("Položka 12345"));
+
+    field->setText(QStringLiteral("Položka 0"));
+    preview.findNext();
+    EXPECT_EQ(preview.findStatus(), QStringLiteral("Text nenalezen."));
+    EXPECT_FALSE(preview.isPreparing());
+    EXPECT_EQ(preview.pageText(), QStringLiteral("Strana 1235 / %1").arg(kPages));
+
+    // A page count searched while it still showed as "…" is found once known.
+    ASSERT_TRUE(engine.startPreparing());
+    ReportPreview again(engine);
+    again.show();
+    again.showFindBar();
+    auto* againField = again.findChild<QLineEdit*>(QStringLiteral("findField"));
+    againField->setText(QStringLiteral("1 z %1").arg(kPages));
+    again.findNext();
+    EXPECT_EQ(again.currentPage(), 1);
+    EXPECT_EQ(markedText(again, engine), QStringLiteral("Strana 1 z %1").arg(kPages));
+}
+
+TEST_F(LongReport, ThumbnailsGrowWithTheLayoutAndOnlyThoseInSightAreDrawn) {
+    ReportPreview preview(engine);
+    auto* strip = preview.findChild<QListView*>(QStringLiteral("thumbnails"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->model()->rowCount(), 1);
+    preview.show();
+    preview.setPage(300);
+    EXPECT_EQ(strip->model()->rowCount(), 300);
+    EXPECT_EQ(strip->currentIndex().row(), 299);
+
+    QElapsedTimer guard; // only against a hang
+    guard.start();
+    while (preview.isPreparing() && guard.elapsed() < 120000)
+        QApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(strip->model()->rowCount(), kPages);
+    // The strip shows the page the preview shows, and drew only the few in sight.
+    EXPECT_TRUE(strip->viewport()->rect().intersects(strip->visualRect(strip->currentIndex())));
+    EXPECT_GT(preview.thumbnailsDrawn(), 0);
+    EXPECT_LT(preview.thumbnailsDrawn(), 50);
 }
 
 TEST_F(LongReport, ClosingThePreviewStopsTheLayoutAndTheRowsAreNotReadAgain) {
