@@ -68,3 +68,38 @@ TEST(KelvoPrint, RefusedStatementAndBadUsageFailWithAReason) {
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_TRUE(usage.output.contains("usage:"));
 }
+
+// The list print taken to a spreadsheet: titles from the page header over both
+// rows of the data band, numbers with a decimal comma, dates as a Czech
+// spreadsheet reads them, quoting only where a cell needs it.
+TEST(KelvoPrint, WritesTheListAsCsvWithTheTitlesOfItsColumns) {
+    TestDatabase db(QStringLiteral("printtool"));
+    db.admin().execute(
+        "insert into karta (pora_cislo, cislokarty, nazev, dodavatel, cena, datum_za, dokl_za, "
+        "misto, sk_odpisu, zp_odpisu, do_pouziti, koruny, poznamka) values "
+        "(\"1\", \"INV-1\", \"Soustruh \\\"SU 50\\\"; hrotový\", \"Strojírny Kolín\", 250000.5, "
+        "\"2014-03-01\", \"FA-7\", \"dílna\", \"2\", \"rovnoměrně\", \"2014-03-15\", 0, \"\"), "
+        "(\"2\", \"INV-2\", \"Vrtačka\", \"\", 1234567.8, null, \"\", \"\", \"1\", \"zrychleně\", "
+        "null, 12000, \"dvě\nřádky\")");
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("seznam.csv");
+    const PrintRun run = kelvoPrint(
+        db, {"--template", kelvo::test::sourceDir() + "/src/reports/templates/seznam.fr3", "--sql",
+             "select * from karta order by pora_cislo", "--csv", csv});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"))
+        << "a byte-order mark tells a spreadsheet it is UTF-8";
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n");
+    const QStringList expected = {
+        "Invent. číslo;Název majetku;Dodavatel;Vstupní cena;Pořízeno;Doklad poř.;Umístění;"
+        "Odp. skupina;Způsob odpisování;Do používání;Vyřazeno;Doklad vyř.;Tech. zhod.;Doklad TZ;"
+        "Kč TZ;Poznámka",
+        "INV-1;\"Soustruh \"\"SU 50\"\"; hrotový\";Strojírny "
+        "Kolín;250000,50;01.03.2014;FA-7;dílna;2;"
+        "rovnoměrně;15.03.2014;;;;;0,00;",
+        "INV-2;Vrtačka;;1234567,80;;;;1;zrychleně;;;;;;12000,00;\"dvě\nřádky\"", ""};
+    EXPECT_EQ(lines, expected) << lines.join("|").toStdString();
+}
