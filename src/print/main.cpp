@@ -1,7 +1,7 @@
 // kelvo-print: the program's reports from the command line. Renders a template
 // over the rows of one statement, with variables set to the given texts, into a
-// PDF file, PNG pages or, for a spreadsheet, the data rows as CSV. The connection is read from
-// kelvo.ini beside the executable, as the program reads its own.
+// PDF file, PNG pages or, for a spreadsheet, the data rows as CSV or XLSX. The connection is read
+// from kelvo.ini beside the executable, as the program reads its own.
 
 #include "core/clock.h"
 #include "core/messageservice.h"
@@ -11,6 +11,7 @@
 #include "reports/dataexport.h"
 #include "reports/querydatasource.h"
 #include "reports/reportengine.h"
+#include "reports/xlsxexport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,9 +25,9 @@ using namespace kelvo;
 
 void usage()
 {
-    std::fprintf(stderr,
-                 "usage: kelvo-print --template FILE --sql STATEMENT [--var NAME=TEXT]... "
-                 "(--pdf OUT.pdf | --png PREFIX | --csv OUT.csv) [--port P] [--database NAME]\n");
+    std::fprintf(stderr, "usage: kelvo-print --template FILE --sql STATEMENT [--var NAME=TEXT]... "
+                         "(--pdf OUT.pdf | --png PREFIX | --csv OUT.csv | --xlsx OUT.xlsx) [--port "
+                         "P] [--database NAME]\n");
 }
 
 // Errors of the engine go to the terminal, not to a window.
@@ -59,7 +60,7 @@ int main(int argc, char* argv[])
     const QString directory = QCoreApplication::applicationDirPath();
     ConnectionParams params =
         connectionParamsFrom(SettingsFile::forExecutable(QDir(directory).filePath(QStringLiteral("kelvo"))));
-    QString templateFile, sql, pdf, pngPrefix, csv;
+    QString templateFile, sql, pdf, pngPrefix, csv, xlsx;
     std::vector<std::pair<QString, QString>> variables;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -80,6 +81,8 @@ int main(int argc, char* argv[])
             pngPrefix = value;
         else if (arg == QLatin1String("--csv"))
             csv = value;
+        else if (arg == QLatin1String("--xlsx"))
+            xlsx = value;
         else if (arg == QLatin1String("--port"))
             params.port = value.toInt(&ok);
         else if (arg == QLatin1String("--database"))
@@ -94,8 +97,9 @@ int main(int argc, char* argv[])
             return 2;
         }
     }
-    if (templateFile.isEmpty() || sql.isEmpty() ||
-        int(!pdf.isEmpty()) + int(!pngPrefix.isEmpty()) + int(!csv.isEmpty()) != 1) {
+    const int outputs = int(!pdf.isEmpty()) + int(!pngPrefix.isEmpty()) + int(!csv.isEmpty()) +
+                        int(!xlsx.isEmpty());
+    if (templateFile.isEmpty() || sql.isEmpty() || outputs != 1) {
         usage();
         return 2;
     }
@@ -118,16 +122,17 @@ int main(int argc, char* argv[])
             engine.setVariable(name, expression);
         if (!engine.prepare())
             return 1;
-        if (!csv.isEmpty()) {
+        if (!csv.isEmpty() || !xlsx.isEmpty()) {
             ReportTable table;
             QString error;
+            const QString& out = csv.isEmpty() ? xlsx : csv;
             if (!buildReportTable(engine, clock.today(), table, &error) ||
-                !writeCsv(table, csv, &error)) {
+                !(csv.isEmpty() ? writeXlsx(table, xlsx, &error) : writeCsv(table, csv, &error))) {
                 std::fprintf(stderr, "kelvo-print: %s\n", qPrintable(error));
                 return 1;
             }
             std::printf("kelvo-print: %lld rows into %s\n",
-                        static_cast<long long>(table.rows.size()), qPrintable(csv));
+                        static_cast<long long>(table.rows.size()), qPrintable(out));
         } else if (!pdf.isEmpty()) {
             if (!engine.exportPdf(pdf))
                 return 1;
