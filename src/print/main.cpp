@@ -126,7 +126,7 @@ int main(int argc, char* argv[])
             ReportTable table;
             QString error;
             const QString& out = csv.isEmpty() ? xlsx : csv;
-            if (!buildReportTable(engine, clock.today(), table, &error) ||
+            if (!buildReportTable(engine, table, &error) ||
                 !(csv.isEmpty() ? writeXlsx(table, xlsx, &error) : writeCsv(table, csv, &error))) {
                 std::fprintf(stderr, "kelvo-print: %s\n", qPrintable(error));
                 return 1;

@@ -308,10 +308,9 @@ bool buildReportTable(const ReportTemplate& report, ReportDataSource* source,
     return true;
 }
 
-bool buildReportTable(const ReportEngine& engine, const QDate& printDate, ReportTable& table,
-                      QString* error) {
+bool buildReportTable(const ReportEngine& engine, ReportTable& table, QString* error) {
     return buildReportTable(engine.reportTemplate(), engine.dataSet(), engine.variables(),
-                            printDate, table, error);
+                            engine.clock().today(), table, error);
 }
 
 QByteArray csvText(const ReportTable& table) {
@@ -332,7 +331,7 @@ QByteArray csvText(const ReportTable& table) {
 bool writeCsv(const ReportTable& table, const QString& path, QString* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(csvText(table)) < 0 || !file.commit()) {
-        *error = QStringLiteral("Soubor %1 nelze zapsat: %2").arg(path, file.errorString());
+        *error = QStringLiteral("Soubor „%1“ nelze zapsat.").arg(path);
         return false;
     }
     return true;

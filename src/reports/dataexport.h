@@ -42,9 +42,8 @@ bool buildReportTable(const ReportTemplate& report, ReportDataSource* source,
                       const std::vector<std::pair<QString, QString>>& variables,
                       const QDate& printDate, ReportTable& table, QString* error);
 
-// The engine's template and variables over its bound rows.
-bool buildReportTable(const ReportEngine& engine, const QDate& printDate, ReportTable& table,
-                      QString* error);
+// The engine's template and variables over its bound rows, dated by its clock.
+bool buildReportTable(const ReportEngine& engine, ReportTable& table, QString* error);
 
 // The table as CSV for a Czech spreadsheet: UTF-8 with a byte-order mark, ';'
 // between cells, CRLF line ends, the titles in the first line. Numbers have a

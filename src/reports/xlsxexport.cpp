@@ -41,7 +41,7 @@ bool writeXlsx(const ReportTable& table, const QString& path, QString* error) {
     const QByteArray fileName = QFile::encodeName(path);
     lxw_workbook* workbook = workbook_new(fileName.constData());
     if (!workbook) {
-        *error = QStringLiteral("Soubor %1 nelze vytvořit.").arg(path);
+        *error = QStringLiteral("Soubor „%1“ nelze zapsat.").arg(path);
         return false;
     }
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
@@ -106,8 +106,7 @@ bool writeXlsx(const ReportTable& table, const QString& path, QString* error) {
     }
     const lxw_error result = workbook_close(workbook);
     if (result != LXW_NO_ERROR) {
-        *error = QStringLiteral("Soubor %1 nelze zapsat: %2")
-                     .arg(path, QString::fromUtf8(lxw_strerror(result)));
+        *error = QStringLiteral("Soubor „%1“ nelze zapsat.").arg(path);
         return false;
     }
     return true;
