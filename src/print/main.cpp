@@ -26,8 +26,8 @@ using namespace kelvo;
 void usage()
 {
     std::fprintf(stderr, "usage: kelvo-print --template FILE --sql STATEMENT [--var NAME=TEXT]... "
-                         "(--pdf OUT.pdf | --png PREFIX | --csv OUT.csv | --xlsx OUT.xlsx) [--port "
-                         "P] [--database NAME]\n");
+                         "(--pdf OUT.pdf | --png PREFIX | --csv OUT.csv | --xlsx OUT.xlsx) "
+                         "[--port P] [--database NAME]\n");
 }
 
 // Errors of the engine go to the terminal, not to a window.

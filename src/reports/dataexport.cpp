@@ -136,10 +136,6 @@ const ReportItem* titleOver(const ReportItem& item, const std::vector<const Repo
     return best;
 }
 
-QString simplified(const QString& text) {
-    return text.simplified();
-}
-
 // The field an item shows when it shows a single field, else empty.
 QString singleFieldName(const Column& column) {
     if (column.parts.size() == 1 && column.parts[0].expr &&
@@ -205,22 +201,20 @@ bool buildReportTable(const ReportTemplate& report, ReportDataSource* source,
     RowScope scope;
     scope.source = source;
     scope.printDate = printDate;
+    // A name given twice takes its last expression, as in the layout.
     for (const auto& [name, expression] : variables) {
-        const int index = scope.variableIndex(name);
-        if (index >= 0)
-            scope.variables[size_t(index)].first = name;
-        else
+        int index = scope.variableIndex(name);
+        if (index < 0) {
+            index = int(scope.variables.size());
             scope.variables.emplace_back(name, nullptr);
-    }
-    // Later declarations win, as in the layout: parse the last one of each name.
-    for (const auto& [name, expression] : variables) {
-        auto& slot = scope.variables[size_t(scope.variableIndex(name))];
-        slot.second = nullptr;
+        }
+        ExprPtr& expr = scope.variables[size_t(index)].second;
+        expr = nullptr;
         if (expression.trimmed().isEmpty())
             continue;
         QString message;
-        slot.second = parseExpression(expression, &message);
-        if (!slot.second) {
+        expr = parseExpression(expression, &message);
+        if (!expr) {
             *error = QStringLiteral("proměnná „%1“: %2").arg(name, message);
             return false;
         }
@@ -276,9 +270,9 @@ bool buildReportTable(const ReportTemplate& report, ReportDataSource* source,
             const ReportItem* header = skipped + r < headerRows.size()
                                            ? titleOver(*column.item, headerRows[skipped + r])
                                            : nullptr;
-            QString title = header ? simplified(header->text) : singleFieldName(column);
+            QString title = header ? header->text.simplified() : singleFieldName(column);
             if (title.isEmpty())
-                title = simplified(column.item->text);
+                title = column.item->text.simplified();
             table.columns.push_back({title, column.item->format});
         }
     }
