@@ -1,15 +1,17 @@
 // kelvo-print: the program's reports from the command line. Renders a template
 // over the rows of one statement, with variables set to the given texts, into a
-// PDF file or PNG pages. The connection is read from kelvo.ini beside the
-// executable, as the program reads its own.
+// PDF file, PNG pages or, for a spreadsheet, the data rows as CSV or XLSX. The connection is read
+// from kelvo.ini beside the executable, as the program reads its own.
 
 #include "core/clock.h"
 #include "core/messageservice.h"
 #include "db/query.h"
 #include "db/schemaupgrade.h"
 #include "db/settingsfile.h"
+#include "reports/dataexport.h"
 #include "reports/querydatasource.h"
 #include "reports/reportengine.h"
+#include "reports/xlsxexport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,9 +25,9 @@ using namespace kelvo;
 
 void usage()
 {
-    std::fprintf(stderr,
-                 "usage: kelvo-print --template FILE --sql STATEMENT [--var NAME=TEXT]... "
-                 "(--pdf OUT.pdf | --png PREFIX) [--port P] [--database NAME]\n");
+    std::fprintf(stderr, "usage: kelvo-print --template FILE --sql STATEMENT [--var NAME=TEXT]... "
+                         "(--pdf OUT.pdf | --png PREFIX | --csv OUT.csv | --xlsx OUT.xlsx) "
+                         "[--port P] [--database NAME]\n");
 }
 
 // Errors of the engine go to the terminal, not to a window.
@@ -58,7 +60,7 @@ int main(int argc, char* argv[])
     const QString directory = QCoreApplication::applicationDirPath();
     ConnectionParams params =
         connectionParamsFrom(SettingsFile::forExecutable(QDir(directory).filePath(QStringLiteral("kelvo"))));
-    QString templateFile, sql, pdf, pngPrefix;
+    QString templateFile, sql, pdf, pngPrefix, csv, xlsx;
     std::vector<std::pair<QString, QString>> variables;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -77,6 +79,10 @@ int main(int argc, char* argv[])
             pdf = value;
         else if (arg == QLatin1String("--png"))
             pngPrefix = value;
+        else if (arg == QLatin1String("--csv"))
+            csv = value;
+        else if (arg == QLatin1String("--xlsx"))
+            xlsx = value;
         else if (arg == QLatin1String("--port"))
             params.port = value.toInt(&ok);
         else if (arg == QLatin1String("--database"))
@@ -91,7 +97,9 @@ int main(int argc, char* argv[])
             return 2;
         }
     }
-    if (templateFile.isEmpty() || sql.isEmpty() || (pdf.isEmpty() == pngPrefix.isEmpty())) {
+    const int outputs = int(!pdf.isEmpty()) + int(!pngPrefix.isEmpty()) + int(!csv.isEmpty()) +
+                        int(!xlsx.isEmpty());
+    if (templateFile.isEmpty() || sql.isEmpty() || outputs != 1) {
         usage();
         return 2;
     }
@@ -114,7 +122,18 @@ int main(int argc, char* argv[])
             engine.setVariable(name, expression);
         if (!engine.prepare())
             return 1;
-        if (!pdf.isEmpty()) {
+        if (!csv.isEmpty() || !xlsx.isEmpty()) {
+            ReportTable table;
+            QString error;
+            const QString& out = csv.isEmpty() ? xlsx : csv;
+            if (!buildReportTable(engine, table, &error) ||
+                !(csv.isEmpty() ? writeXlsx(table, xlsx, &error) : writeCsv(table, csv, &error))) {
+                std::fprintf(stderr, "kelvo-print: %s\n", qPrintable(error));
+                return 1;
+            }
+            std::printf("kelvo-print: %lld rows into %s\n",
+                        static_cast<long long>(table.rows.size()), qPrintable(out));
+        } else if (!pdf.isEmpty()) {
             if (!engine.exportPdf(pdf))
                 return 1;
             std::printf("kelvo-print: %d rows, %d pages into %s\n", rows.rowCount(), engine.pageCount(),

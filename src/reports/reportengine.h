@@ -87,6 +87,9 @@ class ReportEngine {
     MessageService* setMessageService(MessageService* messages) {
         return std::exchange(messages_, messages);
     }
+    MessageService* messageService() const { return messages_; }
+    // The print date's source ([DATE]).
+    const Clock& clock() const { return clock_; }
 
     // --- Preparing a page at a time. startPreparing() is prepare() up to the end of
     // the first page, with the same errors; the rest follows in continuePreparing()

@@ -1,6 +1,8 @@
 #include "reportui/reportpreview.h"
 
+#include "reports/dataexport.h"
 #include "reports/reportengine.h"
+#include "reports/xlsxexport.h"
 #include "reportui/pageview.h"
 
 #include <cmath>
@@ -134,6 +136,8 @@ ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
         zoomBox_->addItem(QStringLiteral("%1 %").arg(percent));
     auto* print = button(QStringLiteral("Tisk"), "printButton", this);
     auto* pdf = button(QStringLiteral("Export do PDF"), "pdfButton", this);
+    auto* xlsx = button(QStringLiteral("Export do Excelu"), "xlsxButton", this);
+    auto* csv = button(QStringLiteral("Export CSV"), "csvButton", this);
     auto* close = button(QStringLiteral("Zavřít"), "closeButton", this);
 
     auto* bar = new QHBoxLayout;
@@ -150,6 +154,8 @@ ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
     bar->addStretch();
     bar->addWidget(print);
     bar->addWidget(pdf);
+    bar->addWidget(xlsx);
+    bar->addWidget(csv);
     bar->addWidget(close);
 
     findBar_ = new QWidget(this);
@@ -200,6 +206,11 @@ ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
     connect(zoomBox_, &QComboBox::activated, this, &ReportPreview::zoomChosen);
     connect(print, &QPushButton::clicked, this, &ReportPreview::print);
     connect(pdf, &QPushButton::clicked, this, &ReportPreview::exportPdfWithDialog);
+    connect(xlsx, &QPushButton::clicked, this, &ReportPreview::exportXlsxWithDialog);
+    connect(csv, &QPushButton::clicked, this, &ReportPreview::exportCsvWithDialog);
+    chooseFile_ = [this](const QString& caption, const QString& suggested, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, caption, suggested, filter);
+    };
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(pageField_, &QLineEdit::returnPressed, this, &ReportPreview::goToTypedPage);
     // A thumbnail clicked, or chosen with the arrow keys in the strip, goes to its page.
@@ -486,6 +497,47 @@ void ReportPreview::exportPdfWithDialog() {
 bool ReportPreview::exportPdf(const QString& path) {
     prepareUpTo(INT_MAX);
     return engine_.exportPdf(path);
+}
+
+QString ReportPreview::suggestedName(const QString& suffix) const {
+    return QFileInfo(engine_.fileName()).completeBaseName() + suffix;
+}
+
+void ReportPreview::exportXlsxWithDialog() {
+    const QString path =
+        chooseFile_(QStringLiteral("Export do Excelu"), suggestedName(QStringLiteral(".xlsx")),
+                    QStringLiteral("Sešity Excelu (*.xlsx)"));
+    if (!path.isEmpty())
+        exportXlsx(path);
+}
+
+void ReportPreview::exportCsvWithDialog() {
+    const QString path =
+        chooseFile_(QStringLiteral("Export CSV"), suggestedName(QStringLiteral(".csv")),
+                    QStringLiteral("Soubory CSV (*.csv)"));
+    if (!path.isEmpty())
+        exportCsv(path);
+}
+
+bool ReportPreview::exportXlsx(const QString& path) {
+    return exportTable(path, true);
+}
+
+bool ReportPreview::exportCsv(const QString& path) {
+    return exportTable(path, false);
+}
+
+bool ReportPreview::exportTable(const QString& path, bool xlsx) {
+    // The table walks the rows from the first: the layout must be done with them.
+    prepareUpTo(INT_MAX);
+    ReportTable table;
+    QString error;
+    if (buildReportTable(engine_, table, &error) &&
+        (xlsx ? writeXlsx(table, path, &error) : writeCsv(table, path, &error)))
+        return true;
+    if (MessageService* messages = engine_.messageService())
+        messages->showError(error);
+    return false;
 }
 
 } // namespace kelvo

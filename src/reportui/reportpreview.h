@@ -3,6 +3,7 @@
 #include "reports/pagemodel.h"
 
 #include <climits>
+#include <functional>
 #include <QDialog>
 
 class QComboBox;
@@ -22,7 +23,8 @@ class ReportEngine;
 
 // The modal preview of a prepared report: page navigation ("Strana n / N"),
 // zoom (fit width, whole page, percentages, Ctrl+wheel), printing with a page
-// range and export to PDF. Pages are painted on demand. For the keyboard:
+// range, export to PDF and of the data rows to XLSX or CSV. Pages are painted
+// on demand. For the keyboard:
 // PgUp / PgDn / Home / End move between pages, a page number typed into the
 // page field and Enter goes there, Ctrl+P prints. Ctrl+F opens a find bar:
 // Enter or F3 shows the page with the next text holding what is typed (from
@@ -79,6 +81,19 @@ class ReportPreview : public QDialog {
     // Asks for a file name and exports; exportPdf(path) skips the dialog.
     void exportPdfWithDialog();
     bool exportPdf(const QString& path);
+    // The report's data rows for a spreadsheet (one row per data row, the data
+    // band's columns), after the layout has finished; errors go to the engine's
+    // message service. The ...WithDialog forms ask for the file name first.
+    void exportXlsxWithDialog();
+    void exportCsvWithDialog();
+    bool exportXlsx(const QString& path);
+    bool exportCsv(const QString& path);
+
+  public:
+    // Asks for the name of a file to write: the caption, the suggested name and
+    // the filter; empty when the user gave none. A save dialog unless replaced.
+    using FileChooser = std::function<QString(const QString&, const QString&, const QString&)>;
+    void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,6 +107,8 @@ class ReportPreview : public QDialog {
     void prepareUpTo(int pages);
     void layoutProgressed();
     void stopPreparing();
+    bool exportTable(const QString& path, bool xlsx);
+    QString suggestedName(const QString& suffix) const;
 
     ReportEngine& engine_;
     PageView* view_;
@@ -110,6 +127,7 @@ class ReportPreview : public QDialog {
     int page_ = 1;
     ZoomMode zoomMode_ = ZoomMode::FitWidth;
     double percent_ = 100;
+    FileChooser chooseFile_;
 };
 
 } // namespace kelvo

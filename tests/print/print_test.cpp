@@ -1,9 +1,11 @@
 #include "reports/printcommands.h"
 #include "support/testdatabase.h"
 
+#include <gtest/gtest.h>
+#include <map>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QXmlStreamReader>
 
 using kelvo::test::TestDatabase;
 
@@ -67,4 +69,155 @@ TEST(KelvoPrint, RefusedStatementAndBadUsageFailWithAReason) {
     const PrintRun usage = kelvoPrint(db, {"--template", "seznam.fr3"});
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_TRUE(usage.output.contains("usage:"));
+}
+
+// The list print taken to a spreadsheet: titles from the page header over both
+// rows of the data band, numbers with a decimal comma, dates as a Czech
+// spreadsheet reads them, quoting only where a cell needs it.
+TEST(KelvoPrint, WritesTheListAsCsvWithTheTitlesOfItsColumns) {
+    TestDatabase db(QStringLiteral("printtool"));
+    db.admin().execute(
+        "insert into karta (pora_cislo, cislokarty, nazev, dodavatel, cena, datum_za, dokl_za, "
+        "misto, sk_odpisu, zp_odpisu, do_pouziti, koruny, poznamka) values "
+        "(\"1\", \"INV-1\", \"Soustruh \\\"SU 50\\\"; hrotový\", \"Strojírny Kolín\", 250000.5, "
+        "\"2014-03-01\", \"FA-7\", \"dílna\", \"2\", \"rovnoměrně\", \"2014-03-15\", 0, \"\"), "
+        "(\"2\", \"INV-2\", \"Vrtačka\", \"\", 1234567.8, null, \"\", \"\", \"1\", \"zrychleně\", "
+        "null, 12000, \"dvě\nřádky\")");
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("seznam.csv");
+    const PrintRun run = kelvoPrint(
+        db, {"--template", kelvo::test::sourceDir() + "/src/reports/templates/seznam.fr3", "--sql",
+             "select * from karta order by pora_cislo", "--csv", csv});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"))
+        << "a byte-order mark tells a spreadsheet it is UTF-8";
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n");
+    const QStringList expected = {
+        "Invent. číslo;Název majetku;Dodavatel;Vstupní cena;Pořízeno;Doklad poř.;Umístění;"
+        "Odp. skupina;Způsob odpisování;Do používání;Vyřazeno;Doklad vyř.;Tech. zhod.;Doklad TZ;"
+        "Kč TZ;Poznámka",
+        "INV-1;\"Soustruh \"\"SU 50\"\"; hrotový\";Strojírny "
+        "Kolín;250000,50;01.03.2014;FA-7;dílna;2;"
+        "rovnoměrně;15.03.2014;;;;;0,00;",
+        "INV-2;Vrtačka;;1234567,80;;;;1;zrychleně;;;;;;12000,00;\"dvě\nřádky\"", ""};
+    EXPECT_EQ(lines, expected) << lines.join("|").toStdString();
+}
+
+namespace {
+
+QByteArray zipEntry(const QString& zip, const QString& entry) {
+    QProcess process;
+    process.start("python3",
+                  {"-c",
+                   "import sys, zipfile; "
+                   "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))",
+                   zip, entry});
+    process.waitForFinished(30000);
+    return process.readAllStandardOutput();
+}
+
+// A sheet cell as the file holds it: its type attribute ("s" a shared string,
+// none a number), its style's number format and its value.
+struct SheetCell {
+    QString type;
+    QString numberFormat;
+    QString value;
+};
+
+// The cells of the first sheet by reference ("A1"), shared strings resolved.
+std::map<QString, SheetCell> sheetCells(const QString& xlsx) {
+    QStringList strings;
+    QXmlStreamReader shared(zipEntry(xlsx, "xl/sharedStrings.xml"));
+    while (!shared.atEnd()) {
+        if (shared.readNext() == QXmlStreamReader::StartElement && shared.name() == u"t")
+            strings << shared.readElementText();
+    }
+    std::map<int, QString> formats{{0, "General"}, {14, "builtin date"}};
+    std::vector<int> styleFormats;
+    QXmlStreamReader styles(zipEntry(xlsx, "xl/styles.xml"));
+    bool inCellXfs = false;
+    while (!styles.atEnd()) {
+        styles.readNext();
+        if (styles.isStartElement() && styles.name() == u"numFmt")
+            formats[styles.attributes().value("numFmtId").toInt()] =
+                styles.attributes().value("formatCode").toString();
+        if (styles.name() == u"cellXfs")
+            inCellXfs = styles.isStartElement();
+        if (inCellXfs && styles.isStartElement() && styles.name() == u"xf")
+            styleFormats.push_back(styles.attributes().value("numFmtId").toInt());
+    }
+    std::map<QString, SheetCell> cells;
+    QXmlStreamReader sheet(zipEntry(xlsx, "xl/worksheets/sheet1.xml"));
+    QString reference;
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (!sheet.isStartElement())
+            continue;
+        if (sheet.name() == u"c") {
+            reference = sheet.attributes().value("r").toString();
+            SheetCell& cell = cells[reference];
+            cell.type = sheet.attributes().value("t").toString();
+            const int style = sheet.attributes().value("s").toInt();
+            cell.numberFormat =
+                formats[size_t(style) < styleFormats.size() ? styleFormats[size_t(style)] : 0];
+        } else if (sheet.name() == u"v") {
+            SheetCell& cell = cells[reference];
+            cell.value = sheet.readElementText();
+            if (cell.type == "s")
+                cell.value = strings.value(cell.value.toInt());
+        }
+    }
+    return cells;
+}
+
+} // namespace
+
+// The same list as a workbook: a title row, then numbers as numeric cells in the
+// amount format, dates as date cells (days since 1899-12-30), texts as texts;
+// empty values leave no cell.
+TEST(KelvoPrint, WritesTheListAsXlsxWithNumbersDatesAndTexts) {
+    TestDatabase db(QStringLiteral("printtool"));
+    db.admin().execute(
+        "insert into karta (pora_cislo, cislokarty, nazev, cena, datum_za, sk_odpisu, koruny) "
+        "values "
+        "(\"1\", \"00042\", \"Soustruh hrotový\", 250000.5, \"2014-03-01\", \"2\", 0), "
+        "(\"2\", \"INV-2\", \"Vrtačka\", 1234567.8, null, \"1\", 12000)");
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath("seznam.xlsx");
+    const PrintRun run = kelvoPrint(
+        db, {"--template", kelvo::test::sourceDir() + "/src/reports/templates/seznam.fr3", "--sql",
+             "select * from karta order by pora_cislo", "--xlsx", xlsx});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const auto cells = sheetCells(xlsx);
+    struct Expected {
+        const char* reference;
+        const char* type;
+        const char* numberFormat;
+        const char* value;
+    };
+    for (const Expected& e : std::initializer_list<Expected>{
+             {"A1", "s", "General", "Invent. číslo"},
+             {"D1", "s", "General", "Vstupní cena"},
+             {"E1", "s", "General", "Pořízeno"},
+             {"P1", "s", "General", "Poznámka"},
+             {"A2", "s", "General", "00042"}, // an inventory number stays a text
+             {"B2", "s", "General", "Soustruh hrotový"},
+             {"D2", "", "#,##0.00", "250000.5"},
+             {"E2", "", "dd.mm.yyyy", "41699"}, // 1 March 2014
+             {"H2", "s", "General", "2"},
+             {"O2", "", "#,##0.00", "0"},
+             {"D3", "", "#,##0.00", "1234567.8"},
+             {"O3", "", "#,##0.00", "12000"},
+         }) {
+        const auto cell = cells.find(QString::fromUtf8(e.reference));
+        ASSERT_NE(cell, cells.end()) << e.reference;
+        EXPECT_EQ(cell->second.type, e.type) << e.reference;
+        EXPECT_EQ(cell->second.numberFormat, e.numberFormat) << e.reference;
+        EXPECT_EQ(cell->second.value, QString::fromUtf8(e.value)) << e.reference;
+    }
+    EXPECT_EQ(cells.count("E3"), 0u) << "no date, no cell";
+    EXPECT_EQ(cells.count("A4"), 0u) << "one row per card";
 }

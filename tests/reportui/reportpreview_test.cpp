@@ -5,9 +5,9 @@
 #include "reportui/reportpreview.h"
 #include "support/scriptedmessages.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <functional>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -504,6 +505,65 @@ TEST_F(LongReport, ClosingThePreviewStopsTheLayoutAndTheRowsAreNotReadAgain) {
             QApplication::processEvents();
         EXPECT_EQ(rows.currentRow(), row);
     }
+}
+
+// "Export CSV" and "Export do Excelu" over a preview still laying out: the file
+// name comes through the chooser the dialog would fill, the layout finishes
+// first and every data row lands in the file, titled by the field's name as no
+// header stands above it.
+TEST_F(LongReport, SpreadsheetExportsWriteEveryDataRowToTheChosenFile) {
+    ReportPreview preview(engine);
+    ASSERT_TRUE(preview.isPreparing());
+    QStringList asked;
+    QString answer;
+    preview.setFileChooser([&](const QString& caption, const QString& suggested, const QString&) {
+        asked << caption + QLatin1Char('|') + suggested;
+        return answer;
+    });
+    auto click = [&](const char* name) {
+        auto* button = preview.findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+    };
+
+    answer = dir.filePath(QStringLiteral("seznam.csv"));
+    click("csvButton");
+    EXPECT_FALSE(preview.isPreparing());
+    EXPECT_EQ(preview.pageCount(), kPages);
+    QFile csv(answer);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll().mid(3)).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), kPages * 10 + 2);
+    EXPECT_EQ(lines[0], QStringLiteral("NAZEV"));
+    EXPECT_EQ(lines[1], QStringLiteral("Položka 1"));
+    EXPECT_EQ(lines[kPages * 10], QStringLiteral("Položka %1").arg(kPages * 10));
+
+    answer = dir.filePath(QStringLiteral("seznam.xlsx"));
+    click("xlsxButton");
+    QProcess unzip;
+    unzip.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                                "sys.stdout.buffer.write(z.read('xl/worksheets/sheet1.xml') + "
+                                "z.read('xl/sharedStrings.xml'))"),
+                 answer});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+    EXPECT_EQ(xml.count(QStringLiteral("<row ")), kPages * 10 + 1);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<c r=\"A%1\" t=\"s\"").arg(kPages * 10 + 1)));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<t>Položka %1</t>").arg(kPages * 10)));
+
+    // No file chosen, nothing written; a file that cannot be written is named.
+    answer.clear();
+    click("csvButton");
+    answer = QStringLiteral("/nonexistent/dir/x.xlsx");
+    click("xlsxButton");
+    EXPECT_EQ(
+        asked,
+        (QStringList{QStringLiteral("Export CSV|.csv"), QStringLiteral("Export do Excelu|.xlsx"),
+                     QStringLiteral("Export CSV|.csv"), QStringLiteral("Export do Excelu|.xlsx")}));
+    ASSERT_EQ(messages.errors.size(), 1);
+    EXPECT_EQ(messages.errors[0], QStringLiteral("Soubor „/nonexistent/dir/x.xlsx“ nelze zapsat."));
 }
 
 } // namespace
