@@ -15,26 +15,6 @@ using namespace kelvo::test;
 
 namespace {
 
-// rok|koef_o|procento_o|korun_do|opravka_d|zh_d|korun_o|opravka_u|zh in year
-// order, numbers in their shortest form, as `connection` sees them.
-QStringList lawRows(Connection& connection, qint64 id) {
-    const ResultSet result = connection.select(
-        QStringLiteral("select rok, koef_o, procento_o, korun_do, opravka_d, zh_d, korun_o, "
-                       "opravka_u, zh from odpisy where id_karta=%1 order by rok, id")
-            .arg(id));
-    QStringList rows;
-    const size_t width = result.fields.size();
-    for (int r = 0; r < result.rowCount(); ++r) {
-        QStringList cells;
-        for (size_t f = 0; f < width; ++f) {
-            const QVariant& v = result.cells[size_t(r) * width + f];
-            cells << (f < 2 ? v.toString() : QString::number(v.toDouble(), 'g', 15));
-        }
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 // Accelerated 500000 of group 2 from 15.3.2024: 500000 / 5 = 100000,
 // 2 x 400000 / 5 = 160000, 2 x 240000 / 4 = 120000, 2 x 120000 / 3 = 80000,
 // 2 x 40000 / 2 = 40000.

@@ -14,26 +14,6 @@ using namespace kelvo::test;
 
 namespace {
 
-// rok|koef_o|procento_o|korun_do|opravka_d|zh_d|korun_o|opravka_u|zh of a card's
-// rows in year order, numbers in their shortest form.
-QStringList lawRows(Connection& connection, qint64 id) {
-    const ResultSet result = connection.select(
-        QStringLiteral("select rok, koef_o, procento_o, korun_do, opravka_d, zh_d, korun_o, "
-                       "opravka_u, zh from odpisy where id_karta=%1 order by rok, id")
-            .arg(id));
-    QStringList rows;
-    const size_t width = result.fields.size();
-    for (int r = 0; r < result.rowCount(); ++r) {
-        QStringList cells;
-        for (size_t f = 0; f < width; ++f) {
-            const QVariant& v = result.cells[size_t(r) * width + f];
-            cells << (f < 2 ? v.toString() : QString::number(v.toDouble(), 'g', 15));
-        }
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 class LifeEventsTest : public ::testing::Test {
   protected:
     LifeEventsTest() {

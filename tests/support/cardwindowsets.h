@@ -51,21 +51,22 @@ inline qint64 insertCard(Connection& connection, double price, QDate inUse, cons
 // in their shortest form.
 inline QStringList planRows(Connection& connection, qint64 id)
 {
-    const ResultSet result = connection.select(
+    return planRowsAsText(
+        connection,
         QStringLiteral("select rok, koef_o, procento_o, korun_o, korun_do, opravka_u, opravka_d, zh, zh_d, korun_or, "
                        "opravka_up, zh_p, korun_op from odpisy where id_karta=%1 order by rok, id")
             .arg(id));
-    QStringList rows;
-    const size_t width = result.fields.size();
-    for (int r = 0; r < result.rowCount(); ++r) {
-        QStringList cells;
-        for (size_t f = 0; f < width; ++f) {
-            const QVariant& v = result.cells[size_t(r) * width + f];
-            cells << (f < 2 ? v.toString() : QString::number(v.toDouble(), 'g', 15));
-        }
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
+}
+
+// The columns the law fills, in the order kelvo-plan prints them:
+// rok|koef_o|procento_o|korun_do|opravka_d|zh_d|korun_o|opravka_u|zh, a card's
+// rows in year order.
+inline QStringList lawRows(Connection& connection, qint64 id)
+{
+    return planRowsAsText(connection,
+                          QStringLiteral("select rok, koef_o, procento_o, korun_do, opravka_d, zh_d, korun_o, "
+                                         "opravka_u, zh from odpisy where id_karta=%1 order by rok, id")
+                              .arg(id));
 }
 
 } // namespace kelvo::test

@@ -155,6 +155,22 @@ QString TestDatabase::scalar(const QString& sql)
     return values.isEmpty() ? QString() : values.first();
 }
 
+QStringList planRowsAsText(Connection& connection, const QString& select)
+{
+    const ResultSet result = connection.select(select);
+    QStringList rows;
+    const size_t width = result.fields.size();
+    for (int r = 0; r < result.rowCount(); ++r) {
+        QStringList cells;
+        for (size_t f = 0; f < width; ++f) {
+            const QVariant& v = result.cells[size_t(r) * width + f];
+            cells << (f < 2 ? v.toString() : QString::number(v.toDouble(), 'g', 15));
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
 StatementLog::StatementLog(Connection& c) : connection(c)
 {
     connection.setStatementObserver([this](const QString& sql) { statements << sql; });

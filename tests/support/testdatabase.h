@@ -49,6 +49,11 @@ QString sourceDir();
 // server's port (a wrong one simulates a server that is down).
 SettingsFile settingsForProgram(const QString& directory, const ConnectionParams& server, int port = -1);
 
+// Each row that `select` returns through `connection` as one text, its cells
+// joined by "|": the first two (rok and koef_o) as the server gives them, the
+// others as numbers in their shortest form. What plan tests compare rows by.
+QStringList planRowsAsText(Connection& connection, const QString& select);
+
 // Records the statements a connection sends.
 struct StatementLog {
     explicit StatementLog(Connection& connection);

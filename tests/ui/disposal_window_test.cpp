@@ -36,20 +36,9 @@ class DisposalWindowTest : public ::testing::Test, public test::WindowDriver {
     // rok|koef_o|procento_o|korun_do|opravka_d|zh_d|korun_o|opravka_u|zh, as
     // the window's own connection sees them (inside the cycle's transaction).
     QStringList lawRows() {
-        const ResultSet result =
-            connection->select("select rok, koef_o, procento_o, korun_do, opravka_d, zh_d, "
-                               "korun_o, opravka_u, zh from odpisy order by rok");
-        QStringList rows;
-        const size_t width = result.fields.size();
-        for (int r = 0; r < result.rowCount(); ++r) {
-            QStringList cells;
-            for (size_t f = 0; f < width; ++f) {
-                const QVariant& v = result.cells[size_t(r) * width + f];
-                cells << (f < 2 ? v.toString() : QString::number(v.toDouble(), 'g', 15));
-            }
-            rows << cells.join('|');
-        }
-        return rows;
+        return test::planRowsAsText(*connection,
+                                    "select rok, koef_o, procento_o, korun_do, opravka_d, zh_d, "
+                                    "korun_o, opravka_u, zh from odpisy order by rok");
     }
     // Every column of the posted rows, through the window's connection.
     QStringList postedRows() {
