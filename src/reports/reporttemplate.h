@@ -19,6 +19,10 @@ struct PageSetup {
     double rightMargin = 10;
     double topMargin = 10;
     double bottomMargin = 10;
+    // A label sheet: the data band is laid out in a grid of `columns` x `rows`
+    // cells over the printable area (rows 0: as many as the band's height allows).
+    int columns = 1;
+    int rows = 0;
 
     double width() const { return landscape ? paperHeight : paperWidth; }
     double height() const { return landscape ? paperWidth : paperHeight; }
@@ -33,10 +37,23 @@ struct ReportStyle {
     HAlign align = HAlign::Left;
 };
 
-enum class ItemKind : unsigned char { Text, Line, Rect };
+enum class ItemKind : unsigned char { Text, Line, Rect, Image, Barcode };
+
+enum class BarcodeType : unsigned char { Code128, Qr };
+
+// Sides of an item's frame, combined as a bit set.
+enum FrameSide : unsigned char {
+    FrameNone = 0,
+    FrameLeft = 1,
+    FrameTop = 2,
+    FrameRight = 4,
+    FrameBottom = 8,
+    FrameAll = 15
+};
 
 // One item of a band, placed relative to the band's top left corner. A line runs
-// from (x, y) to (x + width, y + height).
+// from (x, y) to (x + width, y + height). An image item's text gives the picture's
+// file name, a barcode item's text what it encodes (both with [expressions]).
 struct ReportItem {
     ItemKind kind = ItemKind::Text;
     double x = 0;
@@ -48,12 +65,22 @@ struct ReportItem {
     std::optional<HAlign> align; // overrides the style's alignment
     QString format;              // display format of every expression value
     bool wrap = false;           // breaks into lines; the band grows to fit
-    double lineWidth = 0.2;      // lines and rectangles
-    int sourceLine = 0;          // line in the template file, for messages
+    double lineWidth = 0.2;      // lines, rectangles and frames
+    // Overrides of the style's font; unset takes the style's.
+    std::optional<double> fontSize;
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+    unsigned char frame = FrameNone; // FrameSide bits, drawn with lineWidth
+    QString color;                   // text or line colour, "#rrggbb"; empty is black
+    QString fill;                    // background, "#rrggbb"; empty is none
+    QString visibleIf;               // expression; the item is printed only when true
+    BarcodeType barcode = BarcodeType::Code128;
+    int sourceLine = 0; // line in the template file, for messages
 };
 
 struct ReportBand {
     double height = 0;
+    QString visibleIf; // expression; the band is printed only when true
     std::vector<ReportItem> items;
     int sourceLine = 0;
 };

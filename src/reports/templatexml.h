@@ -39,7 +39,13 @@ struct TemplateError {
 //   <text x y width height style format wrap="true">Cena: [frxDBDataset1."CENA"]</text>
 //   <line x y width height lineWidth/>   from (x, y) to (x + width, y + height)
 //   <rect x y width height lineWidth/>
+//   <image x y width height>[firma_logo]</image>         picture from a file, kept in proportion
+//   <barcode x y width height type="code128|qr">[frxDBDataset1."CISLOKARTY"]</barcode>
 // Text in brackets is an expression (see expression.h); `format` applies to each.
+// Any item may also carry size="9" bold="true" italic="true" (over its style),
+// frame="all" or any of the letters "ltrb", color="#rrggbb", fill="#rrggbb" and
+// visible="expression" (printed only when true); a band may carry visible too.
+// <page columns="3" rows="8"/> lays the data band out as a sheet of labels.
 //
 // Reads the format. Every expression is checked for its syntax, so
 // that a typo is reported with its line when the template is loaded.
