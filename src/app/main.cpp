@@ -37,8 +37,8 @@ int main(int argc, char* argv[]) {
     QtMessageService messages;
 
     const auto form1 = createProgramWindows(
-        MainWindowServices{connection, executableSettings, programSettings, clock, dateFormat,
-                           messages, QCoreApplication::arguments()},
+        MainWindowServices{connection, executableSettings, programSettings, clock, dateFormat, messages,
+                           QCoreApplication::arguments()},
         executable);
     form1->show();
     return app.exec();

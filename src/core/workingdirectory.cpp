@@ -13,9 +13,11 @@ QString chooseWorkingDirectory(const QString& current, const QString& installedT
     const QStringList files = installed.exists() ? installed.entryList(QDir::Files) : QStringList();
     if (files.isEmpty())
         return current;
+    // Templates, not whatever else is installed beside them (an image, say),
+    // tell a folder the user works in.
     const QDir here(current);
     for (const QString& name : files)
-        if (QFileInfo::exists(here.filePath(name)))
+        if (name.endsWith(QLatin1String(".fr3")) && QFileInfo::exists(here.filePath(name)))
             return current;
     QDir user(userDirectory);
     if (!user.mkpath(QStringLiteral(".")))

@@ -19,8 +19,9 @@ class WorkingDirectoryTest : public ::testing::Test {
         ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("usr/share/kelvo/templates")));
         write(installed(QStringLiteral("karta.fr3")), "<report>karta</report>");
         write(installed(QStringLiteral("seznam.fr3")), "<report>seznam</report>");
+        write(installed(QStringLiteral("logo.png")), "an image the templates show");
         // Installed files are read-only for the user.
-        for (const QString& name : {QStringLiteral("karta.fr3"), QStringLiteral("seznam.fr3")})
+        for (const QString& name : QDir(installed(QString())).entryList(QDir::Files))
             QFile::setPermissions(installed(name),
                                   QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     }
@@ -51,13 +52,22 @@ TEST_F(WorkingDirectoryTest, WithoutInstalledTemplatesStaysWhereStarted) {
     EXPECT_FALSE(QDir(user()).exists());
 }
 
-// A folder holding a template (even one) is the user's choice and comes first.
+// A folder holding a template (even one) is the user's choice and comes first;
+// another file named as one installed beside the templates does not count.
 TEST_F(WorkingDirectoryTest, FolderWithTemplatesComesFirst) {
-    write(start() + QStringLiteral("/seznam.fr3"), "<report>mine</report>");
-    EXPECT_EQ(
-        chooseWorkingDirectory(start(), path(QStringLiteral("usr/share/kelvo/templates")), user()),
-        start());
-    EXPECT_FALSE(QDir(user()).exists());
+    const struct {
+        const char* file;
+        bool staysWhereStarted;
+    } cases[] = {{"seznam.fr3", true}, {"logo.png", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir here;
+        write(here.filePath(QString::fromLatin1(c.file)), "the user's own");
+        const QString chosen = chooseWorkingDirectory(
+            here.path(), path(QStringLiteral("usr/share/kelvo/templates")), user());
+        EXPECT_EQ(chosen, c.staysWhereStarted ? here.path() : user());
+        EXPECT_EQ(QDir(user()).exists(), !c.staysWhereStarted);
+    }
 }
 
 TEST_F(WorkingDirectoryTest, InstalledProgramWorksInUsersFolderWithEditableCopies) {
@@ -66,6 +76,7 @@ TEST_F(WorkingDirectoryTest, InstalledProgramWorksInUsersFolderWithEditableCopie
         user());
     EXPECT_EQ(read(user() + QStringLiteral("/karta.fr3")), "<report>karta</report>");
     EXPECT_EQ(read(user() + QStringLiteral("/seznam.fr3")), "<report>seznam</report>");
+    EXPECT_EQ(read(user() + QStringLiteral("/logo.png")), "an image the templates show");
     // The designer must be able to save the user's copy.
     QFile copy(user() + QStringLiteral("/karta.fr3"));
     EXPECT_TRUE(copy.open(QIODevice::ReadWrite));
