@@ -3,6 +3,8 @@
 
 #include "core/clock.h"
 #include "core/formats.h"
+#include "core/qttranslations.h"
+#include "core/workingdirectory.h"
 #include "db/connection.h"
 #include "db/settingsfile.h"
 #include "ui/programwindows.h"
@@ -10,10 +12,18 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 
 int main(int argc, char* argv[]) {
     using namespace kelvo;
     QApplication app(argc, argv);
+    installQtTranslations(app);
+    // The desktop entry and the icon carry the application's id, so that the
+    // desktop can match the window to its launcher.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KELVO_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KELVO_APP_ID)));
+    enterWorkingDirectory(QCoreApplication::applicationDirPath(),
+                          QStringLiteral(KELVO_TEMPLATES_FROM_BINDIR));
 
     const QString executable = QCoreApplication::applicationFilePath();
     // The connection keys and the settings dialog use the file named after the
