@@ -136,6 +136,7 @@ bool ReportEngine::startPreparing() {
     pages_ = PageModel();
     error_.clear();
     errorLine_ = 0;
+    warnings_.clear();
     if (!loadError_.isEmpty()) {
         errorLine_ = loadErrorLine_;
         fail(loadError_);
@@ -157,6 +158,7 @@ bool ReportEngine::startPreparing() {
     pages_.pageHeight = laidOut.pageHeight;
     pages_.landscape = laidOut.landscape;
     pages_.styles = laidOut.styles;
+    pages_.colors = laidOut.colors;
     pages_.complete = false;
     prepareUpTo(1);
     return true;
@@ -166,6 +168,15 @@ void ReportEngine::takeLaidOutPages() {
     std::vector<Page> done = layout_->takeCompletedPages();
     pages_.pages.insert(pages_.pages.end(), std::make_move_iterator(done.begin()),
                         std::make_move_iterator(done.end()));
+    // Pictures are read as the rows reach them; the copies share their pixels.
+    if (pages_.images.size() != layout_->model().images.size())
+        pages_.images = layout_->model().images;
+    const QStringList& warnings = layout_->warnings();
+    for (qsizetype i = warnings_.size(); i < warnings.size(); ++i) {
+        warnings_ << warnings[i];
+        if (messages_)
+            messages_->show(Message{MessageIcon::Warning, {QStringLiteral("OK")}, warnings[i]});
+    }
     if (layout_->finished()) {
         layout_.reset();
         pages_.complete = true;

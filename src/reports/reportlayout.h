@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <QDate>
+#include <QStringList>
 
 namespace kelvo {
 
@@ -36,6 +37,9 @@ class ReportLayout {
     bool start();
     QString errorText() const;
     int errorLine() const; // the template line at fault, 0 when none
+    // Problems that did not stop the layout (a picture that cannot be read), each
+    // once, in the order met.
+    const QStringList& warnings() const;
 
     // Lays out until at least `pages` pages are complete or the report has ended.
     // Returns false once the report has ended.
