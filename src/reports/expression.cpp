@@ -243,7 +243,6 @@ class Parser {
         auto node = std::make_unique<Expr>();
         node->kind = ExprKind::Call;
         node->function = spec->function;
-        node->name = upper;
         skipBlanks();
         if (!peekIs(u')')) {
             do {
@@ -274,11 +273,8 @@ class Parser {
     // Consumes a keyword (ignoring case) that stands as a word of its own.
     bool keyword(const char* word) {
         skipBlanks();
-        const auto length = qsizetype(std::strlen(word));
-        if (!QStringView(s_).mid(pos_, length).startsWith(QLatin1String(word), Qt::CaseInsensitive))
-            return false;
-        const qsizetype end = pos_ + length;
-        if (QStringView(s_).mid(pos_).size() < length ||
+        const qsizetype end = pos_ + qsizetype(std::strlen(word));
+        if (!QStringView(s_).mid(pos_).startsWith(QLatin1String(word), Qt::CaseInsensitive) ||
             (end < s_.size() && (s_[end].isLetterOrNumber() || s_[end] == u'_')))
             return false;
         pos_ = end;
