@@ -213,6 +213,20 @@ TEST_F(Pictures, LogoIsFittedIntoItsBoxAndDecodedOnceForAllPages) {
     EXPECT_EQ(image.pixel(250, 150), qRgb(0xff, 0, 0));
     EXPECT_EQ(image.pixel(350, 150), qRgb(0, 0xff, 0));
     EXPECT_EQ(image.pixel(150, 150), qRgb(0xff, 0xff, 0xff)) << "left of the fitted picture";
+
+    // The PDF carries the picture on every page, in its own pixels.
+    const QString pdf = dir.filePath(QStringLiteral("logo.pdf"));
+    ASSERT_TRUE(f.engine.exportPdf(pdf));
+    QProcess list;
+    list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    ASSERT_TRUE(list.waitForFinished(60000));
+    QStringList images; // "page width height"
+    for (const QString& line : QString::fromUtf8(list.readAllStandardOutput()).split('\n')) {
+        const QStringList cells = line.simplified().split(' ');
+        if (cells.size() > 4 && cells[2] == QLatin1String("image"))
+            images << QStringLiteral("%1 %2x%3").arg(cells[0], cells[3], cells[4]);
+    }
+    EXPECT_EQ(images, (QStringList{"1 20x10", "2 20x10", "3 20x10"}));
 }
 
 TEST_F(Pictures, UnreadableFileIsSaidOnceAndThePrintGoesOn) {
