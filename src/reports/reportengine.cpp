@@ -171,15 +171,16 @@ void ReportEngine::takeLaidOutPages() {
     // Pictures are read as the rows reach them; the copies share their pixels.
     if (pages_.images.size() != layout_->model().images.size())
         pages_.images = layout_->model().images;
-    const QStringList& warnings = layout_->warnings();
-    for (qsizetype i = warnings_.size(); i < warnings.size(); ++i) {
-        warnings_ << warnings[i];
-        if (messages_)
-            messages_->show(Message{MessageIcon::Warning, {QStringLiteral("OK")}, warnings[i]});
-    }
+    const QStringList fresh = layout_->warnings().mid(warnings_.size());
+    warnings_ += fresh;
     if (layout_->finished()) {
         layout_.reset();
         pages_.complete = true;
+    }
+    // Said last: a box's own event loop may lay out further pages meanwhile.
+    for (const QString& text : fresh) {
+        if (messages_)
+            messages_->show(Message{MessageIcon::Warning, {QStringLiteral("OK")}, text});
     }
 }
 
