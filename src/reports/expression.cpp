@@ -515,7 +515,7 @@ QVariant call(const Expr& expr, EvalScope& scope) {
     }
     case Function::FormatDate: {
         const QDate date = dateOf(arg(0));
-        return date.isValid() ? date.toString(arg(1).toString()) : QString();
+        return date.isValid() ? formatValue(date, arg(1).toString()) : QString();
     }
     case Function::Upper:
         return textOf(arg(0)).toUpper();

@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExpressionCase{R"(if(not 1 = 2, 'ano', 'ne'))", "ano"},
         ExpressionCase{R"(IF(NOT frxDBDataset1."PRAZDNE" = '' Or 1 > 2, 'ano', 'ne'))", "ne"},
         ExpressionCase{R"(IF(0, 'ano', IF('', 'ano', IF('x', 'text', 'ne'))))", "text"},
+        // A condition printed as it is.
+        ExpressionCase{R"(frxDBDataset1."CENA" > 1000)", "ano"}, ExpressionCase{"NOT 1 < 2", "ne"},
         // Halves away from zero, as the value is written.
         ExpressionCase{"ROUND(2.5)", "3"}, ExpressionCase{"ROUND(-2.5)", "-3"},
         ExpressionCase{"ROUND(0.125, 2)", "0,13"}, ExpressionCase{"ROUND(1.005, 2)", "1,01"},
