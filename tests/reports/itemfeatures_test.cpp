@@ -143,6 +143,11 @@ TEST(ItemFeatures, FramesColoursAndFontsReachThePageModel) {
     }
     EXPECT_EQ(image.pixel(100 + 380, 100 + 150), qRgb(0xff, 0xff, 0))
         << "inside, right of the text";
+    int textPixels = 0; // the red glyphs of the first line, over the yellow
+    for (int x = 110; x < 500; ++x)
+        for (int y = 100; y < 200; ++y)
+            textPixels += qGreen(image.pixel(x, y)) < 0x80;
+    EXPECT_GT(textPixels, 200);
     EXPECT_EQ(image.pixel(100 + 1, 100 + 150), qRgb(0xcc, 0, 0)) << "left side of the frame";
     EXPECT_EQ(image.pixel(100 + 380, 100 + 1), qRgb(0xff, 0xff, 0)) << "no top side";
     EXPECT_EQ(image.pixel(600, 300), qRgb(0, 0, 0xff)) << "the blue line";
