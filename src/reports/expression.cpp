@@ -214,7 +214,7 @@ class Parser {
         return node;
     }
 
-    struct FunctionSpec {
+    struct FunctionInfo {
         const char* name;
         Function function;
         int minArgs, maxArgs;
@@ -222,7 +222,7 @@ class Parser {
 
     // After the opening bracket of a function other than SUM and COUNT.
     ExprPtr parseCall(const QString& ident, const QString& upper) {
-        static const FunctionSpec functions[] = {{"IF", Function::If, 3, 3},
+        static const FunctionInfo functions[] = {{"IF", Function::If, 3, 3},
                                                  {"ROUND", Function::Round, 1, 2},
                                                  {"FORMATNUMBER", Function::FormatNumber, 2, 2},
                                                  {"FORMATDATE", Function::FormatDate, 2, 2},
@@ -233,16 +233,16 @@ class Parser {
                                                  {"RIGHT", Function::Right, 2, 2},
                                                  {"SUBSTR", Function::Substr, 3, 3},
                                                  {"LENGTH", Function::Length, 1, 1}};
-        const FunctionSpec* spec = nullptr;
-        for (const FunctionSpec& f : functions) {
+        const FunctionInfo* info = nullptr;
+        for (const FunctionInfo& f : functions) {
             if (upper == QLatin1String(f.name))
-                spec = &f;
+                info = &f;
         }
-        if (!spec)
+        if (!info)
             return fail(QStringLiteral("neznámá funkce „%1“").arg(ident));
         auto node = std::make_unique<Expr>();
         node->kind = ExprKind::Call;
-        node->function = spec->function;
+        node->function = info->function;
         skipBlanks();
         if (!peekIs(u')')) {
             do {
@@ -255,9 +255,9 @@ class Parser {
         if (!expect(u')'))
             return fail(QStringLiteral("chybí „)“ za argumenty funkce %1").arg(upper));
         const int count = int(node->args.size());
-        if (count < spec->minArgs || count > spec->maxArgs)
+        if (count < info->minArgs || count > info->maxArgs)
             return fail(QStringLiteral("funkce %1 potřebuje %2")
-                            .arg(upper, argumentCount(spec->minArgs, spec->maxArgs)));
+                            .arg(upper, argumentCount(info->minArgs, info->maxArgs)));
         return node;
     }
 
