@@ -3,14 +3,20 @@
 #include "reports/reporttemplate.h"
 
 #include <climits>
+#include <QImage>
+#include <QRgb>
 #include <QString>
 #include <vector>
 
 namespace kelvo {
 
-// The prepared report: pages of positioned text runs, lines and rectangles, in
-// millimetres from the paper's top left corner. Kept compact because a long list
-// has thousands of pages: a run stores its box and a slice of the page's text pool.
+// The prepared report: pages of positioned text runs, lines, rectangles and
+// pictures, in millimetres from the paper's top left corner. Kept compact because
+// a long list has thousands of pages: a run stores its box and a slice of the
+// page's text pool, colours and pictures are indexes into the model's tables.
+
+// A colour index meaning "none" (a rectangle without fill).
+inline constexpr quint16 kNoColor = 0xFFFF;
 
 struct TextRun {
     float x, y, width, height;
@@ -19,20 +25,34 @@ struct TextRun {
     quint16 style; // index into PageModel::styles
     HAlign align;
     bool hasPageCount; // holds the page-count mark, resolved when read
+    quint16 color = 0; // index into PageModel::colors
 };
 
 struct LineRun {
     float x1, y1, x2, y2, width;
+    quint16 color = 0;
 };
 
+// A rectangle, or an item's frame and background: the sides drawn (FrameSide
+// bits) with lineWidth in `color`, the inside filled with `fill` unless kNoColor.
 struct RectRun {
     float x, y, width, height, lineWidth;
+    quint16 color = 0;
+    quint16 fill = kNoColor;
+    unsigned char sides = FrameAll;
+};
+
+// A picture already fitted into its item's box, keeping its proportions.
+struct ImageRun {
+    float x, y, width, height;
+    quint32 image; // index into PageModel::images
 };
 
 struct Page {
     std::vector<TextRun> texts;
     std::vector<LineRun> lines;
     std::vector<RectRun> rects;
+    std::vector<ImageRun> images;
     QString pool;
 
     // The run's text with the page count filled in; kPageCountUnknown fills in
@@ -52,7 +72,9 @@ struct PageModel {
     double pageWidth = 210;
     double pageHeight = 297;
     bool landscape = false;
-    std::vector<ReportStyle> styles;
+    std::vector<ReportStyle> styles;         // the template's, then those items change
+    std::vector<QRgb> colors{qRgb(0, 0, 0)}; // black first
+    std::vector<QImage> images;              // each picture decoded once, shared by all pages
     std::vector<Page> pages;
     // False while the report is still being laid out: `pages` are those complete
     // so far, and a page-count mark shows as an ellipsis.

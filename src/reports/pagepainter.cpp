@@ -35,8 +35,12 @@ void PagePainter::prepareFonts(double dpiY) {
 // each one, and the texts of one style on one line go out as a single run: a
 // long PDF is written several times faster. Texts the font cannot show glyph by
 // glyph fall back to drawText().
-void PagePainter::drawRun(QPainter& painter, int styleIndex, const QRectF& box, HAlign align,
-                          const QString& text) {
+QColor PagePainter::colorOf(quint16 index) const {
+    return index < model_.colors.size() ? QColor(model_.colors[index]) : QColor(Qt::black);
+}
+
+void PagePainter::drawRun(QPainter& painter, int styleIndex, quint16 color, const QRectF& box,
+                          HAlign align, const QString& text) {
     StyleFont& style = fonts_[size_t(styleIndex)];
     if (style.raw.isValid())
         glyphs_ = style.raw.glyphIndexesForString(text);
@@ -47,6 +51,7 @@ void PagePainter::drawRun(QPainter& painter, int styleIndex, const QRectF& box, 
                  : align == HAlign::Center ? Qt::AlignHCenter
                                            : Qt::AlignLeft;
         painter.setFont(style.font);
+        painter.setPen(colorOf(color));
         painter.drawText(box, flags, text);
         return;
     }
@@ -73,9 +78,11 @@ void PagePainter::drawRun(QPainter& painter, int styleIndex, const QRectF& box, 
     else if (align == HAlign::Center)
         x = box.left() + (box.width() - width) / 2;
     const double baseline = box.top() + (box.height() - style.height) / 2 + style.ascent;
-    if (batchStyle_ != styleIndex || std::abs(batchBaseline_ - baseline) > 0.01)
+    if (batchStyle_ != styleIndex || batchColor_ != color ||
+        std::abs(batchBaseline_ - baseline) > 0.01)
         flush(painter);
     batchStyle_ = styleIndex;
+    batchColor_ = color;
     batchBaseline_ = baseline;
     batchGlyphs_ += glyphs_;
     for (quint32 g : glyphs_) {
@@ -91,6 +98,7 @@ void PagePainter::flush(QPainter& painter) {
     run.setRawFont(fonts_[size_t(batchStyle_)].raw);
     run.setGlyphIndexes(batchGlyphs_);
     run.setPositions(batchPositions_);
+    painter.setPen(colorOf(batchColor_));
     painter.drawGlyphRun(QPointF(0, batchBaseline_), run);
     batchGlyphs_.clear();
     batchPositions_.clear();
@@ -107,26 +115,60 @@ void PagePainter::paint(QPainter& painter, int index, double dpiX, double dpiY) 
     const int pageCount = model_.pageCountShown();
 
     painter.save();
+    // Backgrounds first, then pictures, then lines and frames, then texts: a fill
+    // never hides what its item shows.
+    for (const RectRun& r : page.rects) {
+        if (r.fill != kNoColor)
+            painter.fillRect(QRectF(r.x * sx, r.y * sy, r.width * sx, r.height * sy),
+                             colorOf(r.fill));
+    }
+    if (!page.images.empty()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (const ImageRun& i : page.images) {
+            if (i.image < model_.images.size())
+                painter.drawImage(QRectF(i.x * sx, i.y * sy, i.width * sx, i.height * sy),
+                                  model_.images[i.image]);
+        }
+    }
     painter.setBrush(Qt::NoBrush);
     QPen pen(Qt::black);
     pen.setCapStyle(Qt::FlatCap);
     for (const LineRun& l : page.lines) {
         pen.setWidthF(std::max(1.0, l.width * sx));
+        pen.setColor(colorOf(l.color));
         painter.setPen(pen);
         painter.drawLine(QPointF(l.x1 * sx, l.y1 * sy), QPointF(l.x2 * sx, l.y2 * sy));
     }
     for (const RectRun& r : page.rects) {
+        if (r.sides == FrameNone)
+            continue;
         pen.setWidthF(std::max(1.0, r.lineWidth * sx));
+        pen.setColor(colorOf(r.color));
         painter.setPen(pen);
-        painter.drawRect(QRectF(r.x * sx, r.y * sy, r.width * sx, r.height * sy));
+        const QRectF box(r.x * sx, r.y * sy, r.width * sx, r.height * sy);
+        if ((r.sides & FrameAll) == FrameAll) {
+            painter.drawRect(box);
+            continue;
+        }
+        // Square caps close the corners where two sides meet.
+        pen.setCapStyle(Qt::SquareCap);
+        painter.setPen(pen);
+        if (r.sides & FrameLeft)
+            painter.drawLine(box.topLeft(), box.bottomLeft());
+        if (r.sides & FrameTop)
+            painter.drawLine(box.topLeft(), box.topRight());
+        if (r.sides & FrameRight)
+            painter.drawLine(box.topRight(), box.bottomRight());
+        if (r.sides & FrameBottom)
+            painter.drawLine(box.bottomLeft(), box.bottomRight());
+        pen.setCapStyle(Qt::FlatCap);
     }
-    painter.setPen(Qt::black);
     for (const TextRun& run : page.texts) {
         const QRectF box(run.x * sx, run.y * sy, run.width * sx, run.height * sy);
         const QString text = run.hasPageCount
                                  ? page.text(run, pageCount)
                                  : QStringView(page.pool).mid(run.offset, run.length).toString();
-        drawRun(painter, run.style, box, run.align, text);
+        drawRun(painter, run.style, run.color, box, run.align, text);
     }
     flush(painter);
     painter.restore();

@@ -29,8 +29,9 @@ class PagePainter {
         std::vector<float> advances; // by glyph index, filled as glyphs are met; < 0 unknown
     };
     void prepareFonts(double dpiY);
-    void drawRun(QPainter& painter, int style, const QRectF& box, HAlign align,
+    void drawRun(QPainter& painter, int style, quint16 color, const QRectF& box, HAlign align,
                  const QString& text);
+    QColor colorOf(quint16 index) const;
     void flush(QPainter& painter);
 
     const PageModel& model_;
@@ -38,6 +39,7 @@ class PagePainter {
     double fontDpi_ = 0;
     // Texts of one style on one baseline, gathered into one glyph run.
     int batchStyle_ = -1;
+    quint16 batchColor_ = 0;
     double batchBaseline_ = 0;
     QVector<quint32> batchGlyphs_;
     QVector<QPointF> batchPositions_;

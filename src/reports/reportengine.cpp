@@ -136,6 +136,7 @@ bool ReportEngine::startPreparing() {
     pages_ = PageModel();
     error_.clear();
     errorLine_ = 0;
+    warnings_.clear();
     if (!loadError_.isEmpty()) {
         errorLine_ = loadErrorLine_;
         fail(loadError_);
@@ -157,6 +158,7 @@ bool ReportEngine::startPreparing() {
     pages_.pageHeight = laidOut.pageHeight;
     pages_.landscape = laidOut.landscape;
     pages_.styles = laidOut.styles;
+    pages_.colors = laidOut.colors;
     pages_.complete = false;
     prepareUpTo(1);
     return true;
@@ -166,9 +168,19 @@ void ReportEngine::takeLaidOutPages() {
     std::vector<Page> done = layout_->takeCompletedPages();
     pages_.pages.insert(pages_.pages.end(), std::make_move_iterator(done.begin()),
                         std::make_move_iterator(done.end()));
+    // Pictures are read as the rows reach them; the copies share their pixels.
+    if (pages_.images.size() != layout_->model().images.size())
+        pages_.images = layout_->model().images;
+    const QStringList fresh = layout_->warnings().mid(warnings_.size());
+    warnings_ += fresh;
     if (layout_->finished()) {
         layout_.reset();
         pages_.complete = true;
+    }
+    // Said last: a box's own event loop may lay out further pages meanwhile.
+    for (const QString& text : fresh) {
+        if (messages_)
+            messages_->show(Message{MessageIcon::Warning, {QStringLiteral("OK")}, text});
     }
 }
 

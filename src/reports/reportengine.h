@@ -81,6 +81,9 @@ class ReportEngine {
     bool prepare();
     QString errorText() const { return error_; }
     int errorLine() const { return errorLine_; } // the template line at fault, 0 when none
+    // What the last run could not print but went on without (a picture file that
+    // cannot be read), each said once to the MessageService as a warning.
+    QStringList warnings() const { return warnings_; }
 
     // The designer lays out on every edit and shows errors itself: it swaps the
     // message service out meanwhile. Returns the previous one.
@@ -144,6 +147,7 @@ class ReportEngine {
     PageModel pages_;
     QString error_;
     int errorLine_ = 0;
+    QStringList warnings_;
     // The layout under way; it reads template_, measurer_ and the source, so it is
     // dropped before any of them changes (and destroyed first).
     std::unique_ptr<ReportLayout> layout_;

@@ -5,6 +5,7 @@
 #include "reports/valueformat.h"
 
 #include <climits>
+#include <QColor>
 #include <QHash>
 
 namespace kelvo {
@@ -16,13 +17,17 @@ constexpr double kEpsilon = 1e-6;
 struct CompiledItem {
     const ReportItem* item = nullptr;
     std::vector<TextPart> parts;
+    ExprPtr visible; // null: always printed
     quint16 style = 0;
     HAlign align = HAlign::Left;
+    quint16 color = 0;
+    quint16 fill = kNoColor;
 };
 
 struct CompiledBand {
     const ReportBand* band = nullptr;
     std::vector<CompiledItem> items;
+    ExprPtr visible;
     int aggregateLevel = 0; // whose SUM and COUNT the band shows
 };
 
@@ -32,6 +37,7 @@ struct PendingText {
     quint16 style;
     HAlign align;
     bool hasPageCount;
+    quint16 color;
 };
 
 // One evaluated band, ready to be put on a page at some height.
@@ -40,12 +46,16 @@ struct BandInstance {
     std::vector<PendingText> texts;
     std::vector<LineRun> lines;
     std::vector<RectRun> rects;
+    std::vector<ImageRun> images;
+    bool visible = true; // false: the band is skipped and takes no space
 
     void clear() {
         height = 0;
         texts.clear();
         lines.clear();
         rects.clear();
+        images.clear();
+        visible = true;
     }
 };
 
@@ -92,6 +102,8 @@ struct ReportLayout::State final : EvalScope {
     std::vector<std::vector<TextPart>> groupConditions;
     std::vector<const Expr*> sumArguments;
     std::vector<int> usedFields;
+    QHash<QString, int> imageFiles; // file name: index into model.images, -1 unreadable
+    QStringList warnings;
 
     // Walk state.
     enum class Phase { NotStarted, Rows, Done } phase = Phase::NotStarted;
@@ -220,19 +232,72 @@ struct ReportLayout::State final : EvalScope {
         return true;
     }
 
+    bool compileCondition(const QString& text, int sourceLine, ExprPtr& out) {
+        if (text.trimmed().isEmpty())
+            return true;
+        QString message;
+        out = parseExpression(text, &message);
+        if (!out)
+            return fail(sourceLine, message);
+        return bind(*out, sourceLine);
+    }
+
+    quint16 colorIndex(const QString& text) {
+        if (text.isEmpty())
+            return 0;
+        const QRgb rgb = QColor::fromString(text).rgb();
+        const auto found = std::find(model.colors.begin(), model.colors.end(), rgb);
+        if (found != model.colors.end())
+            return quint16(found - model.colors.begin());
+        model.colors.push_back(rgb);
+        return quint16(model.colors.size() - 1);
+    }
+
+    // The item's style with its font overrides, added to the model's styles once
+    // for each combination so that measuring and painting see the real font.
+    quint16 styleIndex(const ReportItem& item) {
+        const int base = report.styleIndex(item.style);
+        if (!item.fontSize && !item.bold && !item.italic)
+            return quint16(base);
+        ReportStyle style = model.styles[size_t(base)];
+        style.size = item.fontSize.value_or(style.size);
+        style.bold = item.bold.value_or(style.bold);
+        style.italic = item.italic.value_or(style.italic);
+        const auto same = [&](const ReportStyle& s) {
+            return s.name == style.name && s.family == style.family && s.size == style.size &&
+                   s.bold == style.bold && s.italic == style.italic && s.align == style.align;
+        };
+        if (same(model.styles[size_t(base)]))
+            return quint16(base);
+        for (size_t i = report.styles.size(); i < model.styles.size(); ++i) {
+            if (same(model.styles[i]))
+                return quint16(i);
+        }
+        model.styles.push_back(style);
+        return quint16(model.styles.size() - 1);
+    }
+
     bool compileBand(const ReportBand& band, int level, CompiledBand& out) {
         out.band = &band;
         out.aggregateLevel = level;
+        if (!compileCondition(band.visibleIf, band.sourceLine, out.visible))
+            return false;
         for (const ReportItem& item : band.items) {
             CompiledItem compiled;
             compiled.item = &item;
-            if (item.kind == ItemKind::Text) {
+            if (!compileCondition(item.visibleIf, item.sourceLine, compiled.visible))
+                return false;
+            compiled.color = colorIndex(item.color);
+            compiled.fill = item.fill.isEmpty() ? kNoColor : colorIndex(item.fill);
+            if (item.kind == ItemKind::Text || item.kind == ItemKind::Image ||
+                item.kind == ItemKind::Barcode) {
                 if (!compileText(item.text, item.sourceLine, compiled.parts))
                     return false;
-                compiled.style = quint16(report.styleIndex(item.style));
+                compiled.style = styleIndex(item);
                 const ReportStyle& style = model.styles[compiled.style];
-                compiled.align = item.align.value_or(style.align);
-                if (item.wrap && !input.measurer)
+                compiled.align =
+                    item.align.value_or(item.kind == ItemKind::Text ? style.align : HAlign::Left);
+                if (item.kind == ItemKind::Text && item.wrap && !input.measurer)
                     return fail(item.sourceLine,
                                 QStringLiteral("zalamovaný text potřebuje měření písma"));
             }
@@ -330,30 +395,98 @@ struct ReportLayout::State final : EvalScope {
         return text;
     }
 
+    bool shown(const ExprPtr& condition) {
+        return !condition || toCondition(evaluate(*condition, *this));
+    }
+
+    // The picture of a file, read once per report; -1 when it cannot be read,
+    // which is said once and the report goes on without it.
+    int imageFor(const QString& file) {
+        const auto known = imageFiles.constFind(file);
+        if (known != imageFiles.constEnd())
+            return *known;
+        const QImage image(file);
+        int index = -1;
+        if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
+            warnings << QStringLiteral("Obrázek „%1“ nelze načíst; sestava se tiskne bez něj.")
+                            .arg(file);
+        } else {
+            index = int(model.images.size());
+            model.images.push_back(image);
+        }
+        imageFiles.insert(file, index);
+        return index;
+    }
+
+    void placeImage(const CompiledItem& c, BandInstance& out) {
+        const ReportItem& item = *c.item;
+        const QString file = textOf(c.parts, QString()).trimmed();
+        if (file.isEmpty() || item.width <= 0 || item.height <= 0)
+            return;
+        const int index = imageFor(file);
+        if (index < 0)
+            return;
+        const QImage& image = model.images[size_t(index)];
+        const double scale = std::min(item.width / image.width(), item.height / image.height());
+        const double width = image.width() * scale;
+        const double height = image.height() * scale;
+        double x = item.x;
+        if (c.align == HAlign::Center)
+            x += (item.width - width) / 2;
+        else if (c.align == HAlign::Right)
+            x += item.width - width;
+        const double y = item.y + (item.height - height) / 2;
+        out.images.push_back({float(x), float(y), float(width), float(height), quint32(index)});
+    }
+
+    // An item's frame and background over its box, `height` high.
+    void placeFrame(const CompiledItem& c, double height, BandInstance& out) {
+        const ReportItem& item = *c.item;
+        if (item.frame == FrameNone && c.fill == kNoColor)
+            return;
+        out.rects.push_back({float(item.x), float(item.y), float(item.width), float(height),
+                             float(item.lineWidth), c.color, c.fill, item.frame});
+    }
+
     void instantiate(const CompiledBand& band, BandInstance& out) {
         out.clear();
-        out.height = band.band->height;
         aggregateLevel = band.aggregateLevel;
+        if (!shown(band.visible)) {
+            out.visible = false;
+            return;
+        }
+        out.height = band.band->height;
         for (const CompiledItem& c : band.items) {
             const ReportItem& item = *c.item;
+            if (!shown(c.visible))
+                continue;
             if (item.kind == ItemKind::Line) {
                 out.lines.push_back({float(item.x), float(item.y), float(item.x + item.width),
-                                     float(item.y + item.height), float(item.lineWidth)});
+                                     float(item.y + item.height), float(item.lineWidth), c.color});
                 continue;
             }
             if (item.kind == ItemKind::Rect) {
                 out.rects.push_back({float(item.x), float(item.y), float(item.width),
-                                     float(item.height), float(item.lineWidth)});
+                                     float(item.height), float(item.lineWidth), c.color, c.fill,
+                                     FrameAll});
                 continue;
             }
+            if (item.kind == ItemKind::Image) {
+                placeFrame(c, item.height, out);
+                placeImage(c, out);
+                continue;
+            }
+            if (item.kind == ItemKind::Barcode)
+                continue; // drawn by the label printing
             pageCountUsed = false;
             QString text = textOf(c.parts, item.format);
-            if (text.isEmpty())
-                continue;
             const bool pages = pageCountUsed;
-            if (!item.wrap) {
-                out.texts.push_back({float(item.x), float(item.y), float(item.width),
-                                     float(item.height), std::move(text), c.style, c.align, pages});
+            if (!item.wrap || text.isEmpty()) {
+                placeFrame(c, item.height, out);
+                if (!text.isEmpty())
+                    out.texts.push_back({float(item.x), float(item.y), float(item.width),
+                                         float(item.height), std::move(text), c.style, c.align,
+                                         pages, c.color});
                 continue;
             }
             const ReportStyle& style = model.styles[c.style];
@@ -362,9 +495,10 @@ struct ReportLayout::State final : EvalScope {
             double lineY = item.y;
             for (const QString& l : lines) {
                 out.texts.push_back({float(item.x), float(lineY), float(item.width),
-                                     float(lineHeight), l, c.style, c.align, pages});
+                                     float(lineHeight), l, c.style, c.align, pages, c.color});
                 lineY += lineHeight;
             }
+            placeFrame(c, std::max(item.height, lineY - item.y), out);
             out.height = std::max(out.height, lineY);
         }
     }
@@ -383,18 +517,29 @@ struct ReportLayout::State final : EvalScope {
             const qsizetype length = std::min<qsizetype>(t.text.size(), 0xFFFF);
             page.texts.push_back({left + t.x, top + t.y, t.width, t.height,
                                   quint32(page.pool.size()), quint16(length), t.style, t.align,
-                                  t.hasPageCount});
+                                  t.hasPageCount, t.color});
             page.pool.append(QStringView(t.text).left(length));
         }
         for (const LineRun& l : band.lines)
-            page.lines.push_back({left + l.x1, top + l.y1, left + l.x2, top + l.y2, l.width});
-        for (const RectRun& r : band.rects)
-            page.rects.push_back({left + r.x, top + r.y, r.width, r.height, r.lineWidth});
+            page.lines.push_back(
+                {left + l.x1, top + l.y1, left + l.x2, top + l.y2, l.width, l.color});
+        for (RectRun r : band.rects) {
+            r.x += left;
+            r.y += top;
+            page.rects.push_back(r);
+        }
+        for (ImageRun i : band.images) {
+            i.x += left;
+            i.y += top;
+            page.images.push_back(i);
+        }
         y += band.height;
     }
 
     void placeBand(const CompiledBand& band) {
         instantiate(band, scratch);
+        if (!scratch.visible)
+            return;
         ensureRoom(scratch.height);
         place(scratch);
     }
@@ -408,7 +553,7 @@ struct ReportLayout::State final : EvalScope {
         if (pagesStarted() == 1 && title) {
             instantiate(*title, pageScratch);
             place(pageScratch);
-            pageHasBody = true;
+            pageHasBody = pageScratch.visible;
         }
         if (pageHeader) {
             instantiate(*pageHeader, pageScratch);
@@ -489,15 +634,22 @@ struct ReportLayout::State final : EvalScope {
             headerInstances.resize(size_t(groups));
             double together = data.height;
             bool keep = false;
+            bool anyShown = data.visible && masterData;
             for (int i = changed; i < groups; ++i) {
+                const BandInstance& header = headerInstances[size_t(i)];
                 instantiate(groupHeaders[size_t(i)], headerInstances[size_t(i)]);
-                together += headerInstances[size_t(i)].height;
-                keep = keep || report.groups[size_t(i)].keepWithData;
+                together += header.height;
+                keep = keep || (header.visible && report.groups[size_t(i)].keepWithData);
+                anyShown = anyShown || header.visible;
             }
             openLevels = changed;
-            if (keep)
+            if (keep && anyShown)
                 ensureRoom(together);
             for (int i = changed; i < groups; ++i) {
+                if (!headerInstances[size_t(i)].visible) {
+                    openLevels = i + 1;
+                    continue;
+                }
                 ensureRoom(headerInstances[size_t(i)].height);
                 if (pagesStarted() != evaluatedOn)
                     instantiate(groupHeaders[size_t(i)], headerInstances[size_t(i)]);
@@ -505,7 +657,7 @@ struct ReportLayout::State final : EvalScope {
                 openLevels = i + 1;
             }
         }
-        if (masterData) {
+        if (masterData && data.visible) {
             ensureRoom(data.height);
             if (pagesStarted() != evaluatedOn)
                 instantiate(*masterData, data);
@@ -573,6 +725,9 @@ QString ReportLayout::errorText() const {
 }
 int ReportLayout::errorLine() const {
     return d_->errorLine;
+}
+const QStringList& ReportLayout::warnings() const {
+    return d_->warnings;
 }
 
 bool ReportLayout::advance(int pages) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <QDate>
+#include <QStringList>
 
 namespace kelvo {
 
@@ -24,6 +25,11 @@ struct LayoutInput {
 // every page; a band that does not fit goes to the next page; a group header that
 // keeps with its data goes there together with its first row; a band taller than
 // an empty page is placed anyway (cut off) rather than pushing pages forever.
+// A band whose condition is false is skipped and takes no space, except the page
+// footer, whose place stays kept as its condition is known only at the page's
+// end; the rows of a hidden data band still count in SUM and COUNT. An item whose
+// condition is false is not printed, and a hidden wrapped text does not grow
+// its band.
 class ReportLayout {
   public:
     ReportLayout(const ReportTemplate& report, LayoutInput input);
@@ -36,6 +42,9 @@ class ReportLayout {
     bool start();
     QString errorText() const;
     int errorLine() const; // the template line at fault, 0 when none
+    // Problems that did not stop the layout (a picture that cannot be read), each
+    // once, in the order met.
+    const QStringList& warnings() const;
 
     // Lays out until at least `pages` pages are complete or the report has ended.
     // Returns false once the report has ended.

@@ -2,6 +2,7 @@
 
 #include "reports/expression.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -29,6 +30,18 @@ namespace {
 struct ReadFailure {
     TemplateError error;
 };
+
+// The sides of a frame in the order they are written.
+constexpr std::pair<char, FrameSide> kFrameLetters[] = {
+    {'l', FrameLeft}, {'t', FrameTop}, {'r', FrameRight}, {'b', FrameBottom}};
+
+FrameSide frameSide(QChar letter) {
+    for (const auto& [l, side] : kFrameLetters) {
+        if (letter == QLatin1Char(l))
+            return side;
+    }
+    return FrameNone;
+}
 
 const char* alignName(HAlign align) {
     switch (align) {
@@ -110,7 +123,8 @@ class Reader {
     }
 
     void readPage(PageSetup& page) {
-        checkAttributes({"width", "height", "orientation", "left", "right", "top", "bottom"});
+        checkAttributes({"width", "height", "orientation", "left", "right", "top", "bottom",
+                         "columns", "rows"});
         page.paperWidth = number("width", page.paperWidth);
         page.paperHeight = number("height", page.paperHeight);
         const QString orientation = attr("orientation");
@@ -124,6 +138,12 @@ class Reader {
         page.rightMargin = number("right", page.rightMargin);
         page.topMargin = number("top", page.topMargin);
         page.bottomMargin = number("bottom", page.bottomMargin);
+        page.columns = integer("columns", page.columns);
+        if (page.columns < 1)
+            failHere(QStringLiteral("počet sloupců štítků musí být alespoň 1"));
+        page.rows = integer("rows", page.rows);
+        if (page.rows < 0)
+            failHere(QStringLiteral("počet řádků štítků nesmí být záporný"));
         if (page.width() - page.leftMargin - page.rightMargin <= 0 ||
             page.height() - page.topMargin - page.bottomMargin <= 0)
             failHere(QStringLiteral("okraje jsou větší než stránka"));
@@ -203,12 +223,13 @@ class Reader {
     }
 
     ReportBand readBand() {
-        checkAttributes({"height"});
+        checkAttributes({"height", "visible"});
         ReportBand band;
         band.sourceLine = line();
         band.height = number("height", 0);
         if (band.height < 0)
             failHere(QStringLiteral("výška pásma nesmí být záporná"));
+        band.visibleIf = condition();
         while (nextChild())
             band.items.push_back(readItem());
         return band;
@@ -220,33 +241,104 @@ class Reader {
         const auto name = xml_.name();
         if (name == QLatin1String("text")) {
             item.kind = ItemKind::Text;
-            checkAttributes({"x", "y", "width", "height", "style", "align", "format", "wrap"});
+            checkAttributes({"x", "y", "width", "height", "style", "align", "format", "wrap",
+                             "size", "bold", "italic", "frame", "lineWidth", "color", "fill",
+                             "visible"});
         } else if (name == QLatin1String("line") || name == QLatin1String("rect")) {
             item.kind = name == QLatin1String("line") ? ItemKind::Line : ItemKind::Rect;
-            checkAttributes({"x", "y", "width", "height", "lineWidth"});
+            checkAttributes({"x", "y", "width", "height", "lineWidth", "size", "bold", "italic",
+                             "frame", "color", "fill", "visible"});
+        } else if (name == QLatin1String("image")) {
+            item.kind = ItemKind::Image;
+            checkAttributes({"x", "y", "width", "height", "align", "size", "bold", "italic",
+                             "frame", "lineWidth", "color", "fill", "visible"});
+        } else if (name == QLatin1String("barcode")) {
+            item.kind = ItemKind::Barcode;
+            checkAttributes({"x", "y", "width", "height", "type", "format", "size", "bold",
+                             "italic", "frame", "lineWidth", "color", "fill", "visible"});
         } else {
-            failHere(QStringLiteral("neznámý prvek <%1>; v pásmu smí být <text>, <line> a <rect>")
+            failHere(QStringLiteral("neznámý prvek <%1>; v pásmu smí být <text>, <line>, <rect>, "
+                                    "<image> a <barcode>")
                          .arg(name));
         }
         item.x = number("x", 0);
         item.y = number("y", 0);
         item.width = number("width", 0);
         item.height = number("height", 0);
-        if (item.kind == ItemKind::Text) {
-            item.style = attr("style");
-            item.align = alignment("align");
-            item.format = attr("format");
-            item.wrap = boolean("wrap", false);
-            item.text = xml_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-            if (xml_.hasError())
-                failXml();
-            checkText(item.text);
-            styleUses_.push_back({item.style, item.sourceLine});
-        } else {
-            item.lineWidth = number("lineWidth", item.lineWidth);
-            expectNoChildren();
+        item.lineWidth = number("lineWidth", item.lineWidth);
+        if (const QString size = attr("size"); !size.trimmed().isEmpty()) {
+            item.fontSize = number("size", 0);
+            if (*item.fontSize <= 0)
+                failHere(QStringLiteral("velikost písma musí být kladná"));
         }
+        item.bold = optionalBoolean("bold");
+        item.italic = optionalBoolean("italic");
+        item.frame = frame();
+        item.color = color("color");
+        item.fill = color("fill");
+        item.visibleIf = condition();
+        if (item.kind == ItemKind::Barcode)
+            item.barcode = barcodeType();
+        if (item.kind == ItemKind::Line || item.kind == ItemKind::Rect) {
+            expectNoChildren();
+            return item;
+        }
+        item.style = attr("style");
+        item.align = alignment("align");
+        item.format = attr("format");
+        item.wrap = boolean("wrap", false);
+        item.text = xml_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        if (xml_.hasError())
+            failXml();
+        checkText(item.text);
+        if (item.kind == ItemKind::Text)
+            styleUses_.push_back({item.style, item.sourceLine});
         return item;
+    }
+
+    // The `visible` condition: an expression without brackets, checked here so
+    // that a typo is reported with its line.
+    QString condition() {
+        const QString text = attr("visible");
+        if (text.trimmed().isEmpty())
+            return QString();
+        QString error;
+        if (!parseExpression(text, &error))
+            failHere(error);
+        return text;
+    }
+
+    unsigned char frame() {
+        const QString text = attr("frame").trimmed();
+        if (text == QLatin1String("all"))
+            return FrameAll;
+        unsigned char sides = FrameNone;
+        for (const QChar c : text) {
+            const auto side = frameSide(c);
+            if (side == FrameNone)
+                failHere(QStringLiteral("rámeček musí být „all“ nebo písmena l, t, r, b, ne „%1“")
+                             .arg(text));
+            sides |= side;
+        }
+        return sides;
+    }
+
+    QString color(const char* name) {
+        const QString text = attr(name).trimmed();
+        static const QRegularExpression pattern(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+        if (!text.isEmpty() && !pattern.match(text).hasMatch())
+            failHere(QStringLiteral("barva „%1“ musí mít tvar #rrggbb, ne „%2“")
+                         .arg(QLatin1String(name), text));
+        return text;
+    }
+
+    BarcodeType barcodeType() {
+        const QString text = attr("type").trimmed();
+        if (text.isEmpty() || text == QLatin1String("code128"))
+            return BarcodeType::Code128;
+        if (text == QLatin1String("qr"))
+            return BarcodeType::Qr;
+        failHere(QStringLiteral("typ čárového kódu musí být code128 nebo qr, ne „%1“").arg(text));
     }
 
     void checkText(const QString& text) {
@@ -314,6 +406,24 @@ class Reader {
         failHere(QStringLiteral("atribut „%1“ musí být true nebo false").arg(QLatin1String(name)));
     }
 
+    std::optional<bool> optionalBoolean(const char* name) {
+        if (attr(name).trimmed().isEmpty())
+            return std::nullopt;
+        return boolean(name, false);
+    }
+
+    int integer(const char* name, int fallback) {
+        const QString text = attr(name).trimmed();
+        if (text.isEmpty())
+            return fallback;
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        if (!ok)
+            failHere(QStringLiteral("atribut „%1“ musí být celé číslo, ne „%2“")
+                         .arg(QLatin1String(name), text));
+        return value;
+    }
+
     std::optional<HAlign> alignment(const char* name) {
         const QString text = attr(name).trimmed();
         if (text.isEmpty())
@@ -358,6 +468,10 @@ class Writer {
         xml_.writeAttribute(QStringLiteral("right"), numberText(p.rightMargin));
         xml_.writeAttribute(QStringLiteral("top"), numberText(p.topMargin));
         xml_.writeAttribute(QStringLiteral("bottom"), numberText(p.bottomMargin));
+        if (p.columns != 1)
+            xml_.writeAttribute(QStringLiteral("columns"), QString::number(p.columns));
+        if (p.rows != 0)
+            xml_.writeAttribute(QStringLiteral("rows"), QString::number(p.rows));
         if (!report.styles.empty()) {
             xml_.writeStartElement(QStringLiteral("styles"));
             for (const ReportStyle& s : report.styles) {
@@ -410,6 +524,8 @@ class Writer {
             return;
         xml_.writeStartElement(element);
         xml_.writeAttribute(QStringLiteral("height"), numberText(band->height));
+        if (!band->visibleIf.isEmpty())
+            xml_.writeAttribute(QStringLiteral("visible"), band->visibleIf);
         for (const ReportItem& item : band->items)
             writeItem(item);
         xml_.writeEndElement();
@@ -417,26 +533,64 @@ class Writer {
 
     void writeItem(const ReportItem& item) {
         static const QString names[] = {QStringLiteral("text"), QStringLiteral("line"),
-                                        QStringLiteral("rect")};
+                                        QStringLiteral("rect"), QStringLiteral("image"),
+                                        QStringLiteral("barcode")};
         xml_.writeStartElement(names[int(item.kind)]);
         xml_.writeAttribute(QStringLiteral("x"), numberText(item.x));
         xml_.writeAttribute(QStringLiteral("y"), numberText(item.y));
         xml_.writeAttribute(QStringLiteral("width"), numberText(item.width));
         xml_.writeAttribute(QStringLiteral("height"), numberText(item.height));
-        if (item.kind == ItemKind::Text) {
-            if (!item.style.isEmpty())
-                xml_.writeAttribute(QStringLiteral("style"), item.style);
-            if (item.align)
-                xml_.writeAttribute(QStringLiteral("align"), QLatin1String(alignName(*item.align)));
-            if (!item.format.isEmpty())
-                xml_.writeAttribute(QStringLiteral("format"), item.format);
-            if (item.wrap)
-                xml_.writeAttribute(QStringLiteral("wrap"), QStringLiteral("true"));
-            xml_.writeCharacters(item.text);
-        } else {
+        const bool shape = item.kind == ItemKind::Line || item.kind == ItemKind::Rect;
+        if (item.kind == ItemKind::Barcode)
+            xml_.writeAttribute(QStringLiteral("type"), item.barcode == BarcodeType::Qr
+                                                            ? QStringLiteral("qr")
+                                                            : QStringLiteral("code128"));
+        // Only what the item's element may carry, so that the text reads back.
+        const bool text = item.kind == ItemKind::Text;
+        if (text && !item.style.isEmpty())
+            xml_.writeAttribute(QStringLiteral("style"), item.style);
+        if ((text || item.kind == ItemKind::Image) && item.align)
+            xml_.writeAttribute(QStringLiteral("align"), QLatin1String(alignName(*item.align)));
+        if ((text || item.kind == ItemKind::Barcode) && !item.format.isEmpty())
+            xml_.writeAttribute(QStringLiteral("format"), item.format);
+        if (text && item.wrap)
+            xml_.writeAttribute(QStringLiteral("wrap"), QStringLiteral("true"));
+        if (item.fontSize)
+            xml_.writeAttribute(QStringLiteral("size"), numberText(*item.fontSize));
+        if (item.bold)
+            xml_.writeAttribute(QStringLiteral("bold"), boolText(*item.bold));
+        if (item.italic)
+            xml_.writeAttribute(QStringLiteral("italic"), boolText(*item.italic));
+        if (item.frame != FrameNone)
+            xml_.writeAttribute(QStringLiteral("frame"), frameText(item.frame));
+        // Lines and rectangles always had their width written; other items only
+        // when a frame may use it.
+        if (shape || item.lineWidth != ReportItem().lineWidth)
             xml_.writeAttribute(QStringLiteral("lineWidth"), numberText(item.lineWidth));
-        }
+        if (!item.color.isEmpty())
+            xml_.writeAttribute(QStringLiteral("color"), item.color);
+        if (!item.fill.isEmpty())
+            xml_.writeAttribute(QStringLiteral("fill"), item.fill);
+        if (!item.visibleIf.isEmpty())
+            xml_.writeAttribute(QStringLiteral("visible"), item.visibleIf);
+        if (!shape)
+            xml_.writeCharacters(item.text);
         xml_.writeEndElement();
+    }
+
+    static QString boolText(bool value) {
+        return value ? QStringLiteral("true") : QStringLiteral("false");
+    }
+
+    static QString frameText(unsigned char sides) {
+        if ((sides & FrameAll) == FrameAll)
+            return QStringLiteral("all");
+        QString text;
+        for (const auto& [letter, side] : kFrameLetters) {
+            if (sides & side)
+                text += QLatin1Char(letter);
+        }
+        return text;
     }
 
     QXmlStreamWriter xml_;

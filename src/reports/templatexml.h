@@ -39,12 +39,18 @@ struct TemplateError {
 //   <text x y width height style format wrap="true">Cena: [frxDBDataset1."CENA"]</text>
 //   <line x y width height lineWidth/>   from (x, y) to (x + width, y + height)
 //   <rect x y width height lineWidth/>
-//   <image x y width height>[firma_logo]</image>         picture from a file, kept in proportion
+//   <image x y width height align>[firma_logo]</image>   picture from a file (a relative
+//                           name from the current directory), scaled into the box in
+//                           proportion, centred in height, to the left unless align says
+//                           otherwise; frame and fill cover the whole box
 //   <barcode x y width height type="code128|qr">[frxDBDataset1."CISLOKARTY"]</barcode>
 // Text in brackets is an expression (see expression.h); `format` applies to each.
 // Any item may also carry size="9" bold="true" italic="true" (over its style),
 // frame="all" or any of the letters "ltrb", color="#rrggbb", fill="#rrggbb" and
-// visible="expression" (printed only when true); a band may carry visible too.
+// visible="expression" (printed only when true; the expression is written without
+// brackets, e.g. visible="frxDBDataset1.&quot;VYRAZEN&quot; = 'A'"); a band may
+// carry visible too. A text's frame grows with its wrapped lines; frames are drawn
+// with lineWidth (0.2 unless set) in the item's colour.
 // <page columns="3" rows="8"/> lays the data band out as a sheet of labels.
 //
 // Reads the format. Every expression is checked for its syntax, so

@@ -30,6 +30,8 @@ QString formatValue(const QVariant& value, const QString& format) {
     if (!value.isValid() || value.isNull())
         return {};
     switch (value.typeId()) {
+    case QMetaType::Bool: // a condition printed as it is
+        return value.toBool() ? QStringLiteral("ano") : QStringLiteral("ne");
     case QMetaType::QDate:
         return dateText(value.toDate(), format);
     case QMetaType::QDateTime: {
