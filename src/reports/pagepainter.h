@@ -32,6 +32,7 @@ class PagePainter {
     void drawRun(QPainter& painter, int style, const QRectF& box, HAlign align,
                  const QString& text);
     void flush(QPainter& painter);
+    void paintBarcode(QPainter& painter, const BarcodeRun& run, double sx, double sy);
 
     const PageModel& model_;
     std::vector<StyleFont> fonts_;

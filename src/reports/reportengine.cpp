@@ -134,6 +134,8 @@ bool ReportEngine::prepare() {
 bool ReportEngine::startPreparing() {
     layout_.reset();
     pages_ = PageModel();
+    notices_.clear();
+    noticesShown_ = 0;
     error_.clear();
     errorLine_ = 0;
     if (!loadError_.isEmpty()) {
@@ -163,6 +165,15 @@ bool ReportEngine::startPreparing() {
 }
 
 void ReportEngine::takeLaidOutPages() {
+    // Told once per run, when first met: a preview laying out in slices does
+    // not repeat it.
+    const QStringList notices = layout_->notices();
+    for (qsizetype i = noticesShown_; i < notices.size(); ++i) {
+        notices_ << notices[i];
+        if (messages_)
+            messages_->show(Message{MessageIcon::Warning, {QStringLiteral("OK")}, notices[i]});
+    }
+    noticesShown_ = notices.size();
     std::vector<Page> done = layout_->takeCompletedPages();
     pages_.pages.insert(pages_.pages.end(), std::make_move_iterator(done.begin()),
                         std::make_move_iterator(done.end()));

@@ -13,6 +13,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 namespace kelvo {
@@ -81,6 +82,9 @@ class ReportEngine {
     bool prepare();
     QString errorText() const { return error_; }
     int errorLine() const { return errorLine_; } // the template line at fault, 0 when none
+    // What the last run told besides errors (a barcode printed as text), each
+    // shown once as a warning as the layout met it.
+    QStringList notices() const { return notices_; }
 
     // The designer lays out on every edit and shows errors itself: it swaps the
     // message service out meanwhile. Returns the previous one.
@@ -144,6 +148,8 @@ class ReportEngine {
     PageModel pages_;
     QString error_;
     int errorLine_ = 0;
+    QStringList notices_;
+    qsizetype noticesShown_ = 0; // of the running layout's
     // The layout under way; it reads template_, measurer_ and the source, so it is
     // dropped before any of them changes (and destroyed first).
     std::unique_ptr<ReportLayout> layout_;

@@ -36,6 +36,9 @@ class ReportLayout {
     bool start();
     QString errorText() const;
     int errorLine() const; // the template line at fault, 0 when none
+    // What the user should know of a report laid out anyway (a barcode printed
+    // as text), each once, in the order met.
+    QStringList notices() const;
 
     // Lays out until at least `pages` pages are complete or the report has ended.
     // Returns false once the report has ended.

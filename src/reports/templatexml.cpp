@@ -110,7 +110,8 @@ class Reader {
     }
 
     void readPage(PageSetup& page) {
-        checkAttributes({"width", "height", "orientation", "left", "right", "top", "bottom"});
+        checkAttributes({"width", "height", "orientation", "left", "right", "top", "bottom",
+                         "columns", "rows"});
         page.paperWidth = number("width", page.paperWidth);
         page.paperHeight = number("height", page.paperHeight);
         const QString orientation = attr("orientation");
@@ -124,6 +125,10 @@ class Reader {
         page.rightMargin = number("right", page.rightMargin);
         page.topMargin = number("top", page.topMargin);
         page.bottomMargin = number("bottom", page.bottomMargin);
+        page.columns = int(number("columns", page.columns));
+        page.rows = int(number("rows", page.rows));
+        if (page.columns < 1 || page.rows < 0)
+            failHere(QStringLiteral("sloupců štítků musí být aspoň 1 a řádků aspoň 0"));
         if (page.width() - page.leftMargin - page.rightMargin <= 0 ||
             page.height() - page.topMargin - page.bottomMargin <= 0)
             failHere(QStringLiteral("okraje jsou větší než stránka"));
@@ -224,6 +229,9 @@ class Reader {
         } else if (name == QLatin1String("line") || name == QLatin1String("rect")) {
             item.kind = name == QLatin1String("line") ? ItemKind::Line : ItemKind::Rect;
             checkAttributes({"x", "y", "width", "height", "lineWidth"});
+        } else if (name == QLatin1String("barcode")) {
+            item.kind = ItemKind::Barcode;
+            checkAttributes({"x", "y", "width", "height", "style", "type"});
         } else {
             failHere(QStringLiteral("neznámý prvek <%1>; v pásmu smí být <text>, <line> a <rect>")
                          .arg(name));
@@ -232,11 +240,21 @@ class Reader {
         item.y = number("y", 0);
         item.width = number("width", 0);
         item.height = number("height", 0);
-        if (item.kind == ItemKind::Text) {
+        if (item.kind == ItemKind::Text || item.kind == ItemKind::Barcode) {
             item.style = attr("style");
-            item.align = alignment("align");
-            item.format = attr("format");
-            item.wrap = boolean("wrap", false);
+            if (item.kind == ItemKind::Barcode) {
+                const QString type = attr("type").trimmed();
+                if (type == QLatin1String("qr"))
+                    item.barcode = BarcodeType::Qr;
+                else if (type.isEmpty() || type == QLatin1String("code128"))
+                    item.barcode = BarcodeType::Code128;
+                else
+                    failHere(QStringLiteral("typ kódu musí být „code128“ nebo „qr“"));
+            } else {
+                item.align = alignment("align");
+                item.format = attr("format");
+                item.wrap = boolean("wrap", false);
+            }
             item.text = xml_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
             if (xml_.hasError())
                 failXml();
@@ -358,6 +376,10 @@ class Writer {
         xml_.writeAttribute(QStringLiteral("right"), numberText(p.rightMargin));
         xml_.writeAttribute(QStringLiteral("top"), numberText(p.topMargin));
         xml_.writeAttribute(QStringLiteral("bottom"), numberText(p.bottomMargin));
+        if (p.columns != 1)
+            xml_.writeAttribute(QStringLiteral("columns"), QString::number(p.columns));
+        if (p.rows != 0)
+            xml_.writeAttribute(QStringLiteral("rows"), QString::number(p.rows));
         if (!report.styles.empty()) {
             xml_.writeStartElement(QStringLiteral("styles"));
             for (const ReportStyle& s : report.styles) {
@@ -417,7 +439,8 @@ class Writer {
 
     void writeItem(const ReportItem& item) {
         static const QString names[] = {QStringLiteral("text"), QStringLiteral("line"),
-                                        QStringLiteral("rect")};
+                                        QStringLiteral("rect"), QStringLiteral("image"),
+                                        QStringLiteral("barcode")};
         xml_.writeStartElement(names[int(item.kind)]);
         xml_.writeAttribute(QStringLiteral("x"), numberText(item.x));
         xml_.writeAttribute(QStringLiteral("y"), numberText(item.y));
@@ -432,6 +455,13 @@ class Writer {
                 xml_.writeAttribute(QStringLiteral("format"), item.format);
             if (item.wrap)
                 xml_.writeAttribute(QStringLiteral("wrap"), QStringLiteral("true"));
+            xml_.writeCharacters(item.text);
+        } else if (item.kind == ItemKind::Barcode) {
+            if (!item.style.isEmpty())
+                xml_.writeAttribute(QStringLiteral("style"), item.style);
+            xml_.writeAttribute(QStringLiteral("type"), item.barcode == BarcodeType::Qr
+                                                            ? QStringLiteral("qr")
+                                                            : QStringLiteral("code128"));
             xml_.writeCharacters(item.text);
         } else {
             xml_.writeAttribute(QStringLiteral("lineWidth"), numberText(item.lineWidth));
