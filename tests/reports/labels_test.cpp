@@ -1,10 +1,13 @@
 #include "reportfixture.h"
 #include "reports/barcode.h"
+#include "reports/templatexml.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <set>
 #include <zbar.h>
 
@@ -99,6 +102,43 @@ TEST(Labels, EveryLabelScansBackToItsInventoryNumber) {
     const QString text = f.engine.page(0).plainText(1);
     EXPECT_TRUE(text.contains(QStringLiteral("Strojírna Kutná s.r.o.")));
     EXPECT_TRUE(text.contains(QStringLiteral("Umístění: Dílna 2")));
+}
+
+// The PDF, which is what goes to the printer, holds the bars as shapes, not as
+// pictures: printed (here rasterised by poppler at 300 dpi) every label scans,
+// those of the second sheet too.
+TEST(Labels, LabelsScanFromThePdf) {
+    MemoryDataSource rows({"CISLOKARTY", "NAZEV", "MISTO"});
+    for (int i = 1; i <= 25; ++i)
+        rows.addRow({QStringLiteral("M-%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Stůl"),
+                     QStringLiteral("Kancelář")});
+    EngineFixture f;
+    ASSERT_TRUE(f.prepare(labelTemplate(), &rows)) << f.engine.errorText().toStdString();
+    ASSERT_EQ(f.engine.pageCount(), 2);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("stitky.pdf"));
+    ASSERT_TRUE(f.engine.exportPdf(pdf));
+    // No picture in it: bars as shapes stay sharp at any printer's resolution.
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {"-list", pdf});
+    ASSERT_TRUE(images.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(images.readAllStandardOutput()).trimmed().split('\n').size(), 2)
+        << "only the listing's two title lines";
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"),
+                 {"-r", "300", "-gray", pdf, dir.filePath(QStringLiteral("strana"))});
+    ASSERT_TRUE(raster.waitForFinished(60000));
+    ASSERT_EQ(raster.exitCode(), 0) << raster.readAllStandardError().toStdString();
+
+    std::set<std::pair<std::string, QString>> expected;
+    for (int i = 1; i <= 24; ++i) {
+        const QString number = QStringLiteral("M-%1").arg(i, 4, 10, QLatin1Char('0'));
+        expected.insert({{"CODE-128", number}, {"QR-Code", number}});
+    }
+    EXPECT_EQ(scan(QImage(dir.filePath(QStringLiteral("strana-1.pgm")))), expected);
+    EXPECT_EQ(
+        scan(QImage(dir.filePath(QStringLiteral("strana-2.pgm")))),
+        (std::set<std::pair<std::string, QString>>{{"CODE-128", "M-0025"}, {"QR-Code", "M-0025"}}));
 }
 
 // The quiet zones travel with the symbol: ten modules at each end of the bars,
@@ -202,4 +242,45 @@ TEST(Labels, UncodableTextIsPrintedFramedAndToldOnce) {
                                          "do kódu Code 128, znak „Č“ v něm čtečky nepřečtou. "
                                          "Takové kódy jsou vytištěny jako text v rámečku.")});
     EXPECT_EQ(f.engine.notices(), f.messages.texts());
+}
+
+// The label sheet's XML: the grid and the codes come back as written, and a
+// wrong value is refused with its line.
+TEST(Labels, LabelSheetXml) {
+    const auto read = readTemplate(labelTemplate());
+    ASSERT_TRUE(std::holds_alternative<ReportTemplate>(read));
+    const ReportTemplate& sheet = std::get<ReportTemplate>(read);
+    const auto again = readTemplate(writeTemplate(sheet));
+    ASSERT_TRUE(std::holds_alternative<ReportTemplate>(again));
+    for (const ReportTemplate* t : {&sheet, &std::get<ReportTemplate>(again)}) {
+        EXPECT_EQ(t->page.columns, 3);
+        EXPECT_EQ(t->page.rows, 8);
+        std::vector<std::pair<BarcodeType, QString>> codes;
+        for (const ReportItem& item : t->masterData->items) {
+            if (item.kind == ItemKind::Barcode)
+                codes.emplace_back(item.barcode, item.text);
+        }
+        const QString number = QStringLiteral(R"([frxDBDataset1."CISLOKARTY"])");
+        EXPECT_EQ(codes, (std::vector<std::pair<BarcodeType, QString>>{
+                             {BarcodeType::Code128, number}, {BarcodeType::Qr, number}}));
+    }
+
+    struct Case {
+        const char* xml;
+        int line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"<report>\n<page columns=\"0\"/></report>", 2,
+         "sloupců štítků musí být aspoň 1 a řádků aspoň 0"},
+        {"<report>\n<masterData height=\"5\">\n<barcode type=\"ean\">x</barcode>"
+         "</masterData></report>",
+         3, "typ kódu musí být „code128“ nebo „qr“"},
+    };
+    for (const Case& c : cases) {
+        const auto result = readTemplate(QString::fromUtf8(c.xml));
+        ASSERT_TRUE(std::holds_alternative<TemplateError>(result)) << c.xml;
+        EXPECT_EQ(std::get<TemplateError>(result).line, c.line) << c.xml;
+        EXPECT_EQ(std::get<TemplateError>(result).message, QString::fromUtf8(c.reason)) << c.xml;
+    }
 }
