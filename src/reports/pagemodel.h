@@ -1,8 +1,10 @@
 #pragma once
 
+#include "reports/barcode.h"
 #include "reports/reporttemplate.h"
 
 #include <climits>
+#include <memory>
 #include <QImage>
 #include <QRgb>
 #include <QString>
@@ -48,11 +50,18 @@ struct ImageRun {
     quint32 image; // index into PageModel::images
 };
 
+// A barcode drawn into its box; labels of one text share the encoded symbol.
+struct BarcodeRun {
+    float x, y, width, height;
+    std::shared_ptr<const BarcodeSymbol> symbol;
+};
+
 struct Page {
     std::vector<TextRun> texts;
     std::vector<LineRun> lines;
     std::vector<RectRun> rects;
     std::vector<ImageRun> images;
+    std::vector<BarcodeRun> barcodes;
     QString pool;
 
     // The run's text with the page count filled in; kPageCountUnknown fills in

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <QGlyphRun>
+#include <QPaintDevice>
 #include <QPen>
 
 namespace kelvo {
@@ -105,6 +106,33 @@ void PagePainter::flush(QPainter& painter) {
     batchStyle_ = -1;
 }
 
+// Bars are filled rectangles, so a PDF keeps them as sharp as its printer can
+// print. On a raster device their edges are put on whole pixels: a bar smeared
+// over two pixels by antialiasing can make a scanner read a wrong width.
+void PagePainter::paintBarcode(QPainter& painter, const BarcodeRun& run, double sx, double sy) {
+    const BarcodeSymbol& symbol = *run.symbol;
+    const QRectF place =
+        symbolPlacement(symbol, QRectF(run.x * sx, run.y * sy, run.width * sx, run.height * sy));
+    const double mx = place.width() / symbol.width;
+    const double my = place.height() / symbol.height;
+    const int device = painter.device() ? painter.device()->devType() : QInternal::UnknownDevice;
+    const bool raster = (device == QInternal::Image || device == QInternal::Pixmap ||
+                         device == QInternal::Widget) &&
+                        painter.transform().type() <= QTransform::TxTranslate;
+    auto edge = [raster](double v) { return raster ? std::round(v) : v; };
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (const QRectF& bar : symbol.bars) {
+        const double left = edge(place.x() + bar.left() * mx);
+        const double right = edge(place.x() + bar.right() * mx);
+        const double top = edge(place.y() + bar.top() * my);
+        const double bottom = edge(place.y() + bar.bottom() * my);
+        painter.drawRect(QRectF(left, top, right - left, bottom - top));
+    }
+    painter.restore();
+}
+
 void PagePainter::paint(QPainter& painter, int index, double dpiX, double dpiY) {
     if (index < 0 || index >= model_.pageCount())
         return;
@@ -163,6 +191,8 @@ void PagePainter::paint(QPainter& painter, int index, double dpiX, double dpiY) 
             painter.drawLine(box.bottomLeft(), box.bottomRight());
         pen.setCapStyle(Qt::FlatCap);
     }
+    for (const BarcodeRun& b : page.barcodes)
+        paintBarcode(painter, b, sx, sy);
     for (const TextRun& run : page.texts) {
         const QRectF box(run.x * sx, run.y * sy, run.width * sx, run.height * sy);
         const QString text = run.hasPageCount

@@ -33,6 +33,7 @@ class PagePainter {
                  const QString& text);
     QColor colorOf(quint16 index) const;
     void flush(QPainter& painter);
+    void paintBarcode(QPainter& painter, const BarcodeRun& run, double sx, double sy);
 
     const PageModel& model_;
     std::vector<StyleFont> fonts_;

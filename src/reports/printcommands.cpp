@@ -75,6 +75,10 @@ void PrintCommands::printList() {
     run(QStringLiteral("seznam.fr3"), list_);
 }
 
+void PrintCommands::printLabels() {
+    run(QStringLiteral("stitky.fr3"), list_);
+}
+
 void PrintCommands::printPostedDepreciation() {
     reportQuery_.setText(QStringLiteral("select * from odpisy where odepsano=\"A\"  order by rok"));
     reportQuery_.open();

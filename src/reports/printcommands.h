@@ -78,6 +78,9 @@ public:
     // lets no unreadable date through; one that comes anyway prints nothing,
     // as an empty list would pass for a real inventory.
     void printInventory(const InventoryDate& date);
+    // "Tisk štítků": an inventory label for every card of the list as shown,
+    // filter and sort included, as "Tisk seznamu" prints them.
+    void printLabels();
     // The yearly posting's list of the rows about to be posted.
     void printPostingList(Query& rowsToPost);
 

@@ -171,6 +171,8 @@ void ReportEngine::takeLaidOutPages() {
     // Pictures are read as the rows reach them; the copies share their pixels.
     if (pages_.images.size() != layout_->model().images.size())
         pages_.images = layout_->model().images;
+    // Told once per run, when first met: a preview laying out in slices does
+    // not repeat it.
     const QStringList fresh = layout_->warnings().mid(warnings_.size());
     warnings_ += fresh;
     if (layout_->finished()) {

@@ -13,6 +13,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 namespace kelvo {
@@ -82,7 +83,7 @@ class ReportEngine {
     QString errorText() const { return error_; }
     int errorLine() const { return errorLine_; } // the template line at fault, 0 when none
     // What the last run could not print but went on without (a picture file that
-    // cannot be read), each said once to the MessageService as a warning.
+    // cannot be read, a barcode printed as text), each said once to the MessageService as a warning.
     QStringList warnings() const { return warnings_; }
 
     // The designer lays out on every edit and shows errors itself: it swaps the

@@ -1,5 +1,6 @@
 #include "reports/reportlayout.h"
 
+#include "reports/barcode.h"
 #include "reports/expression.h"
 #include "reports/templatexml.h"
 #include "reports/valueformat.h"
@@ -7,6 +8,7 @@
 #include <climits>
 #include <QColor>
 #include <QHash>
+#include <QStringList>
 
 namespace kelvo {
 
@@ -48,6 +50,7 @@ struct BandInstance {
     std::vector<RectRun> rects;
     std::vector<ImageRun> images;
     bool visible = true; // false: the band is skipped and takes no space
+    std::vector<BarcodeRun> barcodes;
 
     void clear() {
         height = 0;
@@ -56,6 +59,7 @@ struct BandInstance {
         rects.clear();
         images.clear();
         visible = true;
+        barcodes.clear();
     }
 };
 
@@ -104,6 +108,7 @@ struct ReportLayout::State final : EvalScope {
     std::vector<int> usedFields;
     QHash<QString, int> imageFiles; // file name: index into model.images, -1 unreadable
     QStringList warnings;
+    bool barcodeRefused = false;
 
     // Walk state.
     enum class Phase { NotStarted, Rows, Done } phase = Phase::NotStarted;
@@ -116,6 +121,10 @@ struct ReportLayout::State final : EvalScope {
     bool firstRow = true;
     qint64 line = 0;
     std::vector<QString> groupKeys;
+    // A label sheet: the data band fills the cells of a grid row by row; the
+    // next cell of the open grid row, 0 when none is open.
+    int gridColumn = 0;
+    double gridRowTop = 0;
     // Accumulators per level: 0 the report, 1..G the groups, G+1 the page.
     std::vector<std::vector<double>> sums;
     std::vector<qint64> counts;
@@ -476,8 +485,10 @@ struct ReportLayout::State final : EvalScope {
                 placeImage(c, out);
                 continue;
             }
-            if (item.kind == ItemKind::Barcode)
-                continue; // drawn by the label printing
+            if (item.kind == ItemKind::Barcode) {
+                instantiateBarcode(c, out);
+                continue;
+            }
             pageCountUsed = false;
             QString text = textOf(c.parts, item.format);
             const bool pages = pageCountUsed;
@@ -503,6 +514,33 @@ struct ReportLayout::State final : EvalScope {
         }
     }
 
+    // An empty text prints no code. A text the code cannot carry is printed as
+    // it is, framed where the code would stand, so the label still says what it
+    // is for; the print says so once.
+    void instantiateBarcode(const CompiledItem& c, BandInstance& out) {
+        const ReportItem& item = *c.item;
+        pageCountUsed = false;
+        QString text = textOf(c.parts, item.format);
+        if (text.isEmpty())
+            return;
+        QString error;
+        if (auto symbol = encodeBarcode(item.barcode, text, &error)) {
+            out.barcodes.push_back({float(item.x), float(item.y), float(item.width),
+                                    float(item.height), std::move(symbol)});
+            return;
+        }
+        if (!barcodeRefused) {
+            barcodeRefused = true;
+            warnings << QStringLiteral("Čárový kód nelze vytvořit: %1. Takové kódy jsou "
+                                       "vytištěny jako text v rámečku.")
+                            .arg(error);
+        }
+        out.rects.push_back({float(item.x), float(item.y), float(item.width), float(item.height),
+                             float(item.lineWidth), c.color, kNoColor, FrameAll});
+        out.texts.push_back({float(item.x), float(item.y), float(item.width), float(item.height),
+                             std::move(text), c.style, HAlign::Center, pageCountUsed, c.color});
+    }
+
     // --- Pages
     double bodyBottom() const {
         const double footer = pageFooter ? pageFooter->band->height : 0;
@@ -510,9 +548,17 @@ struct ReportLayout::State final : EvalScope {
     }
 
     void place(const BandInstance& band) {
+        gridColumn = 0;
+        placeAt(band, report.page.leftMargin, y);
+        y += band.height;
+    }
+
+    // Puts a band's runs on the page with its top left corner at (left, top)
+    // of the paper; the cursor stays.
+    void placeAt(const BandInstance& band, double bandLeft, double bandTop) {
         Page& page = model.pages.back();
-        const float left = float(report.page.leftMargin);
-        const float top = float(y);
+        const float left = float(bandLeft);
+        const float top = float(bandTop);
         for (const PendingText& t : band.texts) {
             const qsizetype length = std::min<qsizetype>(t.text.size(), 0xFFFF);
             page.texts.push_back({left + t.x, top + t.y, t.width, t.height,
@@ -533,7 +579,42 @@ struct ReportLayout::State final : EvalScope {
             i.y += top;
             page.images.push_back(i);
         }
-        y += band.height;
+        for (const BarcodeRun& b : band.barcodes)
+            page.barcodes.push_back({left + b.x, top + b.y, b.width, b.height, b.symbol});
+    }
+
+    bool isLabelSheet() const { return report.page.columns > 1 || report.page.rows > 0; }
+
+    // The cells of a label sheet divide the printable width into the columns
+    // and the height between page header and page footer into the rows; without
+    // rows a cell is as high as the data band.
+    double cellWidth() const {
+        const PageSetup& p = report.page;
+        return (p.width() - p.leftMargin - p.rightMargin) / std::max(1, p.columns);
+    }
+    double cellHeight() const {
+        const PageSetup& p = report.page;
+        if (p.rows <= 0)
+            return masterData->band->height;
+        const double header = pageHeader ? pageHeader->band->height : 0;
+        const double footer = pageFooter ? pageFooter->band->height : 0;
+        return (p.height() - p.topMargin - p.bottomMargin - header - footer) / p.rows;
+    }
+
+    // Places the data band in the next cell, left to right, then a new grid row
+    // below, then a new page.
+    void placeInCell(BandInstance& data, size_t evaluatedOn) {
+        if (gridColumn == 0 || gridColumn >= std::max(1, report.page.columns)) {
+            const double height = cellHeight();
+            ensureRoom(height);
+            gridColumn = 0;
+            gridRowTop = y;
+            y += height;
+        }
+        if (pagesStarted() != evaluatedOn)
+            instantiate(*masterData, data);
+        placeAt(data, report.page.leftMargin + gridColumn * cellWidth(), gridRowTop);
+        ++gridColumn;
     }
 
     void placeBand(const CompiledBand& band) {
@@ -547,6 +628,7 @@ struct ReportLayout::State final : EvalScope {
     void startPage() {
         model.pages.emplace_back();
         y = report.page.topMargin;
+        gridColumn = 0;
         pageHasBody = false;
         std::fill(sums[size_t(pageLevel())].begin(), sums[size_t(pageLevel())].end(), 0.0);
         counts[size_t(pageLevel())] = 0;
@@ -657,7 +739,9 @@ struct ReportLayout::State final : EvalScope {
                 openLevels = i + 1;
             }
         }
-        if (masterData && data.visible) {
+        if (masterData && data.visible && isLabelSheet()) {
+            placeInCell(data, evaluatedOn);
+        } else if (masterData && data.visible) {
             ensureRoom(data.height);
             if (pagesStarted() != evaluatedOn)
                 instantiate(*masterData, data);

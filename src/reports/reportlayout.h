@@ -42,7 +42,7 @@ class ReportLayout {
     bool start();
     QString errorText() const;
     int errorLine() const; // the template line at fault, 0 when none
-    // Problems that did not stop the layout (a picture that cannot be read), each
+    // Problems that did not stop the layout (a picture that cannot be read, a barcode printed as text), each
     // once, in the order met.
     const QStringList& warnings() const;
 

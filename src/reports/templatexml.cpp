@@ -254,7 +254,7 @@ class Reader {
                              "frame", "lineWidth", "color", "fill", "visible"});
         } else if (name == QLatin1String("barcode")) {
             item.kind = ItemKind::Barcode;
-            checkAttributes({"x", "y", "width", "height", "type", "format", "size", "bold",
+            checkAttributes({"x", "y", "width", "height", "type", "style", "format", "size", "bold",
                              "italic", "frame", "lineWidth", "color", "fill", "visible"});
         } else {
             failHere(QStringLiteral("neznámý prvek <%1>; v pásmu smí být <text>, <line>, <rect>, "
@@ -291,7 +291,7 @@ class Reader {
         if (xml_.hasError())
             failXml();
         checkText(item.text);
-        if (item.kind == ItemKind::Text)
+        if (item.kind == ItemKind::Text || item.kind == ItemKind::Barcode)
             styleUses_.push_back({item.style, item.sourceLine});
         return item;
     }
@@ -547,7 +547,7 @@ class Writer {
                                                             : QStringLiteral("code128"));
         // Only what the item's element may carry, so that the text reads back.
         const bool text = item.kind == ItemKind::Text;
-        if (text && !item.style.isEmpty())
+        if ((text || item.kind == ItemKind::Barcode) && !item.style.isEmpty())
             xml_.writeAttribute(QStringLiteral("style"), item.style);
         if ((text || item.kind == ItemKind::Image) && item.align)
             xml_.writeAttribute(QStringLiteral("align"), QLatin1String(alignName(*item.align)));

@@ -8,8 +8,10 @@
 #include "register/cardstate.h"
 #include "register/commandguard.h"
 #include "register/startup.h"
+#include "reports/listexport.h"
 #include "reports/printcommands.h"
 #include "reports/reportengine.h"
+#include "reports/xlsxexport.h"
 #include "reportui/reportwindows.h"
 #include "ui/searchdialog.h"
 #include "ui/tfdouctovani.h"
@@ -26,6 +28,7 @@
 
 #include <QCloseEvent>
 #include <QColor>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -149,6 +152,9 @@ void TForm1::buildGrid() {
         suiDBGrid1->setColumnHidden(int(i), !columns[i].visible);
     }
     setCentralWidget(suiDBGrid1);
+    chooseFile_ = [this](const QString& caption, const QString& suggested, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, caption, suggested, filter);
+    };
 
     connect(suiDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         runCommand(services_.messages, [this, column] { suiDBGrid1TitleClick(column); });
@@ -200,6 +206,12 @@ void TForm1::buildMenus() {
     print->addSeparator();
     addItem(print, "Inventurnsoupis1", QStringLiteral("Inventurní soupis"),
             &TForm1::Inventurnsoupis1Click);
+    addItem(print, "Tiskstitku1", QStringLiteral("Tisk štítků"), &TForm1::Tiskstitku1Click);
+    print->addSeparator();
+    addItem(print, "Exportseznamuxlsx1", QStringLiteral("Export seznamu do Excelu…"),
+            &TForm1::Exportseznamuxlsx1Click);
+    addItem(print, "Exportseznamucsv1", QStringLiteral("Export seznamu do CSV…"),
+            &TForm1::Exportseznamucsv1Click);
 
     QMenu* service = bar->addMenu(QStringLiteral("Servis"));
     service->setObjectName(QStringLiteral("Servis1"));
@@ -319,6 +331,43 @@ void TForm1::Inventurnsoupis1Click() {
     if (!windows_.finventura || windows_.finventura->exec() != 1)
         return;
     prints_->printInventory(windows_.finventura->inventoryDate());
+}
+
+void TForm1::Tiskstitku1Click() {
+    prints_->printLabels();
+}
+
+void TForm1::Exportseznamuxlsx1Click() {
+    exportList(true);
+}
+
+void TForm1::Exportseznamucsv1Click() {
+    exportList(false);
+}
+
+// The list goes out as the grid shows it: its visible columns in the order they
+// stand, under their captions, the rows in their shown order.
+void TForm1::exportList(bool xlsx) {
+    const QString path =
+        xlsx ? chooseFile_(QStringLiteral("Export seznamu do Excelu"),
+                           QStringLiteral("seznam.xlsx"), QStringLiteral("Sešity Excelu (*.xlsx)"))
+             : chooseFile_(QStringLiteral("Export seznamu do CSV"), QStringLiteral("seznam.csv"),
+                           QStringLiteral("Soubory CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    const QHeaderView* header = suiDBGrid1->horizontalHeader();
+    std::vector<ShownColumn> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical < 0 || header->isSectionHidden(logical))
+            continue;
+        columns.push_back({model_->columns()[size_t(logical)].field,
+                           model_->headerData(logical, Qt::Horizontal).toString()});
+    }
+    const ReportTable table = shownListTable(list_.query(), columns);
+    QString error;
+    if (!(xlsx ? writeXlsx(table, path, &error) : writeCsv(table, path, &error)))
+        services_.messages.showError(error);
 }
 
 void TForm1::Kontrolanovverze1Click() {

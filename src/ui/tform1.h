@@ -80,6 +80,11 @@ class TForm1 final : public QMainWindow {
     // Runs a handler inside the command guard (menus, grid events and tests).
     void run(void (TForm1::*handler)());
 
+    // Asks where to save an export: caption, suggested name, filter; empty when
+    // the user cancelled. The file dialog unless a test sets another.
+    using FileChooser = std::function<QString(const QString&, const QString&, const QString&)>;
+    void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+
     QTableView* suiDBGrid1 = nullptr;
     QMenu* suiPopupMenu1 = nullptr;
     // Main menu items (the ones a later handler or a test needs by name).
@@ -97,6 +102,9 @@ class TForm1 final : public QMainWindow {
     void Seznamkaret1Click();
     void tiskodpis1Click();
     void Inventurnsoupis1Click();
+    void Tiskstitku1Click();
+    void Exportseznamuxlsx1Click();
+    void Exportseznamucsv1Click();
     // --- "Servis"
     void Definiceodpisovchskupin1Click();
     void Rovnomrnodpis1Click();
@@ -133,6 +141,7 @@ class TForm1 final : public QMainWindow {
     void syncFilterItems();
     void showTableWindow(TableWindow* window);
     void runCardCycle(const std::function<void(CardEditingCycles&)>& cycle);
+    void exportList(bool xlsx);
 
     MainWindowServices services_;
     AssetList list_;
@@ -140,6 +149,7 @@ class TForm1 final : public QMainWindow {
     Windows windows_;
     bool shown_ = false;
     bool closing_ = false; // tells a running update check to stop waiting
+    FileChooser chooseFile_;
     Query ZQuery3;         // the report query of the card, posted-rows and inventory prints
     std::unique_ptr<ReportEngine> frxReport1;
     std::unique_ptr<ReportWindows> reportWindows_;

@@ -163,6 +163,20 @@ TEST_F(PrintTest, ListAndPostedDepreciation)
     EXPECT_FALSE(reportQuery.isOpen());
 }
 
+// Labels come for the cards of the list as it stands, sorted and filtered: the
+// engine walks the list's own rows, and nothing is sent to the server.
+TEST_F(PrintTest, LabelsPrintTheListAsShownWithoutAStatement) {
+    PrintCommands print(list, reportQuery, engine, {"kelvo"}, messages);
+    list.sortBy("nazev", SortOrder::Ascending);
+    engine.columns = QStringList{"cislokarty", "nazev"};
+    StatementLog log(connection);
+    print.printLabels();
+    EXPECT_TRUE(log.statements.isEmpty()) << log.statements.join('\n').toStdString();
+    EXPECT_EQ(engine.calls, QStringList({"bind", "load stitky.fr3", "prepare", "preview"}));
+    EXPECT_EQ(engine.boundQuery(), &list);
+    EXPECT_EQ(engine.listed, QStringList({"INV-2 Lis", "INV-1 Vrtačka"}));
+}
+
 // The inventory statement at 1 October 2014, exactly as it is sent.
 const QString kInventoryStatement2014 = QStringLiteral(
     "select karta.* , '2014' as rok,\n"

@@ -195,7 +195,7 @@ TEST(DefaultTemplates, LongDepreciationListRepeatsHeadersAndNumbersPages) {
     const QString second = pdfText(pdf, 2);
     EXPECT_TRUE(second.contains(QStringLiteral("Datum odpisu"))) << second.toStdString();
     EXPECT_TRUE(second.contains(QStringLiteral("Rok odpisu"))) << second.toStdString();
-    EXPECT_TRUE(second.contains(QStringLiteral("Strana 2 z ") + pages)) << second.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("Strana 2 z ") + pages)) << pages.toStdString() << second.toStdString();
     EXPECT_FALSE(second.contains(QStringLiteral("SEZNAM")))
         << "the title is on the first page only";
     // 40 rows of 1 250,25 tax depreciation a year, 80 in all.

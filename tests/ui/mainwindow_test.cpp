@@ -1,11 +1,12 @@
 #include "register/cards.h"
-#include "support/scriptedmessages.h"
-#include "support/testdatabase.h"
 #include "reportui/reportdesigner.h"
 #include "reportui/reportpreview.h"
+#include "support/scriptedmessages.h"
+#include "support/testdatabase.h"
+#include "support/xlsxcells.h"
 #include "ui/tfdouctovani.h"
-#include "ui/tfoznam.h"
 #include "ui/tform1.h"
+#include "ui/tfoznam.h"
 #include "ui/tfskupina.h"
 
 #include <gtest/gtest.h>
@@ -100,8 +101,9 @@ TEST_F(MainWindowTest, MenusHoldTheItemsInOrder) {
     EXPECT_EQ(items[0],
               QStringList({"Nová karta", "Oprava karty", "Vyřadit kartu", "-", "Provést odpisy",
                            "Doúčtování odpisů…"}));
-    EXPECT_EQ(items[1],
-              QStringList({"Tisk karty", "Tisk seznamu", "Tisk odpisů", "-", "Inventurní soupis"}));
+    EXPECT_EQ(items[1], QStringList({"Tisk karty", "Tisk seznamu", "Tisk odpisů", "-",
+                                     "Inventurní soupis", "Tisk štítků", "-",
+                                     "Export seznamu do Excelu…", "Export seznamu do CSV…"}));
     EXPECT_EQ(items[2],
               QStringList({"Odpisové skupiny", "Rovnoměrný odpis", "Zrychlený odpis",
                            "Odpis-zvýšen o 10%", "Odpis-zvýšen o 15%", "Odpis-zvýšen o 20%", "-",
@@ -167,6 +169,82 @@ TEST_F(MainWindowTest, TitleClicksSortAndTheSortSurvivesTheFilterSwitch) {
     EXPECT_EQ(cell(0, "pora_cislo"), "2"); // the dearest, discarded card
     clickTitle("cena");
     EXPECT_EQ(cell(0, "pora_cislo"), "1"); // back to the list's own order
+}
+
+// The list leaves as the grid shows it: sorted by price downwards, the price
+// column dragged to the front, "Dodavatel" hidden, the discarded card filtered
+// out. In the workbook prices are numbers in the amount format, dates are date
+// cells, inventory numbers texts; the CSV has the same table.
+TEST_F(MainWindowTest, TheListIsExportedAsShown) {
+    clickTitle("cena");
+    clickTitle("cena");
+    QHeaderView* header = grid()->horizontalHeader();
+    header->moveSection(header->visualIndex(column("cena")), 0);
+    grid()->setColumnHidden(column("dodavatel"), true);
+
+    QStringList asked;
+    QString answer = dir.filePath("seznam.xlsx");
+    form->setFileChooser([&](const QString& caption, const QString& suggested, const QString&) {
+        asked << caption + "|" + suggested;
+        return answer;
+    });
+    action("Exportseznamuxlsx1")->trigger();
+    const auto cells = test::sheetCells(answer);
+    struct Expected {
+        const char* reference;
+        const char* type;
+        const char* numberFormat;
+        const char* value;
+    };
+    for (const Expected& e : std::initializer_list<Expected>{
+             {"A1", "s", "General", "Vstupní cena"},
+             {"B1", "s", "General", "Invent. číslo"},
+             {"C1", "s", "General", "Název majetku"},
+             {"D1", "s", "General", "Datum pořízení"},
+             {"O1", "s", "General", "Poznámka"},
+             {"A2", "", "#,##0.00", "120000"},
+             {"B2", "s", "General", "I9"},
+             {"C2", "s", "General", "Soustruh VRT"},
+             {"D2", "", "dd.mm.yyyy", "43525"}, // 1 March 2019
+             {"A3", "", "#,##0.00", "5000"},
+             {"D3", "", "dd.mm.yyyy", "43835"}, // 5 January 2020
+             {"A4", "", "#,##0.00", "900"},
+             {"C4", "s", "General", "vrtule"},
+         }) {
+        const auto cell = cells.find(QString::fromUtf8(e.reference));
+        ASSERT_NE(cell, cells.end()) << e.reference;
+        EXPECT_EQ(cell->second.type, e.type) << e.reference;
+        EXPECT_EQ(cell->second.numberFormat, e.numberFormat) << e.reference;
+        EXPECT_EQ(cell->second.value, QString::fromUtf8(e.value)) << e.reference;
+    }
+    EXPECT_EQ(cells.count("P1"), 0u) << "fifteen columns shown";
+    EXPECT_EQ(cells.count("D4"), 0u) << "no date, no cell";
+    EXPECT_EQ(cells.count("A5"), 0u) << "the discarded card is not listed";
+
+    answer = dir.filePath("seznam.csv");
+    action("Exportseznamucsv1")->trigger();
+    QFile csv(answer);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "a byte-order mark first";
+    const QStringList lines = QString::fromUtf8(bytes).split("\r\n");
+    ASSERT_EQ(lines.size(), 5); // titles, three cards, the last line end
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral(
+        "Vstupní cena;Invent. číslo;Název majetku;Datum pořízení;Doklad pořízení;Umístění;")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("120000,00;I9;Soustruh VRT;01.03.2019;"))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("900,00;I1;vrtule;;")) << lines[3].toStdString();
+    EXPECT_EQ(asked, QStringList({"Export seznamu do Excelu|seznam.xlsx",
+                                  "Export seznamu do CSV|seznam.csv"}));
+
+    // Cancelling the dialog writes nothing; a file that cannot be written is named.
+    answer.clear();
+    action("Exportseznamuxlsx1")->trigger();
+    EXPECT_TRUE(messages.errors.isEmpty());
+    answer = "/nonexistent/dir/seznam.csv";
+    action("Exportseznamucsv1")->trigger();
+    EXPECT_EQ(messages.errors, QStringList{"Soubor „/nonexistent/dir/seznam.csv“ nelze zapsat."});
 }
 
 TEST_F(MainWindowTest, UpdateCheckWithoutAReachableServerSaysTheCheckFailed) {
@@ -248,7 +326,7 @@ static void closeNextModal(QString* shown) {
 TEST_F(MainWindowTest, PrintsAndTheYearlyPostingShowTheReportPreview) {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());  // templates are read by their bare names
-    for (const char* name : {"seznam.fr3", "odpisy.fr3", "karta.fr3"})
+    for (const char* name : {"seznam.fr3", "odpisy.fr3", "karta.fr3", "stitky.fr3"})
         QFile::copy(test::sourceDir() + "/src/reports/templates/" + name, dir.filePath(name));
     db.admin().execute("insert into odpisy (id_karta, cislokarty, nazev, rok, korun_o, odepsano) values "
                        "(1, \"I10\", \"Vrtačka\", \"2023\", 1000, \"N\"), (2, \"I9\", \"Soustruh\", \"2023\", 2000, \"N\"), "
@@ -263,6 +341,12 @@ TEST_F(MainWindowTest, PrintsAndTheYearlyPostingShowTheReportPreview) {
     closeNextModal(&shown);
     action("Vybrankarta1")->trigger();
     EXPECT_EQ(shown, "preview Strana 1 / 1");
+
+    shown.clear();
+    closeNextModal(&shown);
+    action("Tiskstitku1")->trigger();
+    EXPECT_EQ(shown, "preview Strana 1 / 1");
+    EXPECT_TRUE(messages.shown.empty());
 
     // Posting the year before the clock's: the list of rows, the question, the posting.
     shown.clear();
