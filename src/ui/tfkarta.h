@@ -119,6 +119,8 @@ class Tfkarta final : public QDialog {
     QPushButton* suiButton1 = nullptr;         // "Uložit"
     QPushButton* suiButton2 = nullptr;         // "Storno"
     QLabel* legend = nullptr;
+    // Under the rows grid: the sums of KČ and DO and where the last year ends.
+    QLabel* totalsLine = nullptr;
     QMenu* suiPopupMenu1 = nullptr;
     QAction* Posunodpisu1 = nullptr;
     QAction* Uloitzznam1 = nullptr;
@@ -152,6 +154,7 @@ class Tfkarta final : public QDialog {
                            void (Tfkarta::*handler)());
     void followRowsRow(int row);
     void syncPlanButton();
+    void updateTotalsLine();
     // Typed into an input or a grid cell and not yet written to a data set.
     bool hasUnwrittenInput() const;
 
