@@ -64,12 +64,24 @@ std::vector<PlanRowAmounts> planRowAmounts(const Query& rows) {
     return amounts;
 }
 
+QHash<QString, QString> totalsCells(const RowTotals& totals) {
+    if (totals.rows == 0)
+        return {};
+    const PlanRowAmounts& last = totals.last;
+    return {{QStringLiteral("korun_o"), amount(totals.accounting)},
+            {QStringLiteral("opravka_u"), amount(last.accountingAccumulated)},
+            {QStringLiteral("zh"), amount(last.accountingResidual)},
+            {QStringLiteral("korun_do"), amount(totals.tax)},
+            {QStringLiteral("opravka_d"), amount(last.taxAccumulated)},
+            {QStringLiteral("zh_d"), amount(last.taxResidual)}};
+}
+
 QString totalsText(const RowTotals& totals) {
     if (totals.rows == 0)
         return QStringLiteral("Karta nemá řádky odpisů.");
     const PlanRowAmounts& last = totals.last;
-    return QStringLiteral("Součet KČ: %1, DO: %2   Na konci roku %3: Oprávka_U %4, ZH %5, "
-                          "Oprávka_D %6, ZH_D %7")
+    return QStringLiteral("Součet KČ: %1, DO: %2. Na konci roku %3: Oprávka_U %4, ZH %5, "
+                          "Oprávka_D %6, ZH_D %7.")
         .arg(amount(totals.accounting), amount(totals.tax), QString::number(last.year),
              amount(last.accountingAccumulated), amount(last.accountingResidual),
              amount(last.taxAccumulated), amount(last.taxResidual));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -33,7 +34,11 @@ RowTotals totalsOf(const std::vector<PlanRowAmounts>& rows);
 // The rows of a card's depreciation data set, in the order shown.
 std::vector<PlanRowAmounts> planRowAmounts(const Query& rows);
 
-// The totals as the card window's line shows them.
+// The totals in a sentence (the line's tooltip).
 QString totalsText(const RowTotals& totals);
+// The totals line's cells under the rows grid's columns, by field: the sums
+// under korun_o and korun_do, the last year's values under the other amounts.
+// Empty without rows.
+QHash<QString, QString> totalsCells(const RowTotals& totals);
 
 } // namespace kelvo

@@ -21,7 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -84,11 +86,85 @@ bool CardRowsGrid::hasChangedEditor() const {
     return editor && editor->text() != currentIndex().data(Qt::EditRole).toString();
 }
 
+bool CardRowsGrid::viewportEvent(QEvent* event) {
+    const bool handled = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        fitColumns();
+    return handled;
+}
+
+void CardRowsGrid::fitColumns() {
+    const auto* rows = qobject_cast<const QueryTableModel*>(model());
+    if (!rows)
+        return;
+    const auto& columns = rows->columns();
+    int own = 0;
+    for (const QueryColumn& column : columns)
+        own += column.width;
+    const int room = viewport()->width();
+    if (own <= 0 || columns.empty())
+        return;
+    const double scale = std::max(1.0, double(room) / own);
+    int used = 0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int width = i + 1 < columns.size() ? int(columns[i].width * scale)
+                                                 : std::max(columns[i].width, room - used);
+        setColumnWidth(int(i), width);
+        used += width;
+    }
+}
+
 void CardRowsGrid::commitOpenEditor() {
     if (QWidget* editor = indexWidget(currentIndex())) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+GridTotalsRow::GridTotalsRow(QTableView* grid, QWidget* parent) : QWidget(parent), grid_(grid) {
+    setFixedHeight(18);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            qOverload<>(&QWidget::update));
+    connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            qOverload<>(&QWidget::update));
+}
+
+void GridTotalsRow::setCells(QHash<QString, QString> cells, const QString& description) {
+    cells_ = std::move(cells);
+    setToolTip(cells_.isEmpty() ? description
+                                : description + QStringLiteral(" Podbarvené řádky jsou zaúčtované."));
+    update();
+}
+
+void GridTotalsRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(grid_->font());
+    const QWidget* viewport = grid_->viewport();
+    const int origin = viewport->mapTo(window(), QPoint()).x() - mapTo(window(), QPoint()).x();
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(origin, 0, origin + viewport->width(), 0);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setClipRect(QRect(origin, 0, viewport->width(), height()));
+    const int first = origin + grid_->columnViewportPosition(0) + 3;
+    if (cells_.isEmpty()) {
+        painter.drawText(QRect(first, 0, viewport->width(), height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, toolTip());
+        return;
+    }
+    const auto* model = qobject_cast<const QueryTableModel*>(grid_->model());
+    for (int column = 0; model && column < model->columnCount(); ++column) {
+        const QString text = cells_.value(model->columns()[size_t(column)].field);
+        if (text.isEmpty())
+            continue;
+        const QRect cell(origin + grid_->columnViewportPosition(column), 0,
+                         grid_->columnWidth(column) - 3, height());
+        painter.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, text);
+    }
+    QFont bold = grid_->font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.drawText(QRect(first, 0, 100, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Celkem"));
 }
 
 Tfkarta::Tfkarta(CardWindowServices services, QWidget* parent)
@@ -278,12 +354,8 @@ void Tfkarta::buildRightPanel(QWidget* rightPanel) {
     legend->setGeometry(6, 48, 679, 16);
 
     buildRowsGrid(rightPanel);
-    totalsLine = new QLabel(rightPanel);
+    totalsLine = new GridTotalsRow(suiDBGrid1, rightPanel);
     totalsLine->setObjectName(QStringLiteral("totalsLine"));
-    totalsLine->setFixedHeight(16);
-    totalsLine->setToolTip(QStringLiteral(
-        "Součty účetních (KČ) a daňových (DO) odpisů všech řádků a oprávky se zůstatkovými "
-        "cenami posledního roku plánu. Podbarvené řádky jsou zaúčtované."));
     auto* column = new QVBoxLayout(rightPanel);
     column->setContentsMargins(0, 0, 6, 6);
     column->setSpacing(2);
@@ -306,7 +378,8 @@ void Tfkarta::buildRightPanel(QWidget* rightPanel) {
 }
 
 void Tfkarta::updateTotalsLine() {
-    totalsLine->setText(totalsText(totalsOf(planRowAmounts(ZQuery2))));
+    const RowTotals totals = totalsOf(planRowAmounts(ZQuery2));
+    totalsLine->setCells(totalsCells(totals), totalsText(totals));
 }
 
 void Tfkarta::buildRowsGrid(QWidget* panel) {

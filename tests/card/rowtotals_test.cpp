@@ -23,8 +23,14 @@ TEST(RowTotals, SumsTheYearsAndTakesTheLastYearsBalances) {
     });
     EXPECT_EQ(totals.rows, 5);
     EXPECT_EQ(totalsText(totals),
-              "Součet KČ: 100 000,00, DO: 100 000,00   Na konci roku 2018: Oprávka_U 100 000,00, "
-              "ZH 0,00, Oprávka_D 100 000,00, ZH_D 0,00");
+              "Součet KČ: 100 000,00, DO: 100 000,00. Na konci roku 2018: Oprávka_U 100 000,00, "
+              "ZH 0,00, Oprávka_D 100 000,00, ZH_D 0,00.");
+    const QHash<QString, QString> cells = totalsCells(totals);
+    EXPECT_EQ(cells.size(), 6);
+    EXPECT_EQ(cells.value("korun_o"), "100 000,00");
+    EXPECT_EQ(cells.value("korun_do"), "100 000,00");
+    EXPECT_EQ(cells.value("opravka_u"), "100 000,00");
+    EXPECT_EQ(cells.value("zh_d"), "0,00");
 }
 
 TEST(RowTotals, EdgeCases) {
@@ -43,6 +49,7 @@ TEST(RowTotals, EdgeCases) {
     EXPECT_EQ(cents.tax, 700.0);
 
     EXPECT_EQ(totalsText(totalsOf({})), "Karta nemá řádky odpisů.");
+    EXPECT_TRUE(totalsCells(totalsOf({})).isEmpty());
 }
 
 } // namespace

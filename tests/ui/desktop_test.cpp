@@ -322,25 +322,41 @@ TEST_F(DesktopTest, RowsGridIsReachedAndEditedFromTheKeyboard) {
 // everything written off. A cell changed by hand changes the sum at once.
 TEST_F(DesktopTest, TotalsLineOfTheStraightLineExampleFollowsTheRows) {
     whileCardShown("Novkarta1", [&] {
-        EXPECT_EQ(card->totalsLine->text(), "Karta nemá řádky odpisů.");
+        EXPECT_EQ(card->totalsLine->cell("korun_o"), "");
+        EXPECT_EQ(card->totalsLine->toolTip(), "Karta nemá řádky odpisů.");
         type(card->suiDBEdit8, "100000");
         type(card->suiDBEdit11, "15.3.2014");
         choose(card->suiDBComboBox2, "rovnoměrně");
         choose(card->suiDBLookupComboBox1, "2");
         press(card->suiButton6);
-        EXPECT_EQ(card->totalsLine->text(),
-                  "Součet KČ: 100 000,00, DO: 100 000,00   Na konci roku 2018: Oprávka_U "
-                  "100 000,00, ZH 0,00, Oprávka_D 100 000,00, ZH_D 0,00");
+        const struct {
+            const char* field;
+            const char* shown;
+        } cells[] = {{"korun_o", "100 000,00"},
+                     {"opravka_u", "100 000,00"},
+                     {"zh", "0,00"},
+                     {"korun_do", "100 000,00"},
+                     {"opravka_d", "100 000,00"},
+                     {"zh_d", "0,00"},
+                     {"rok", ""},
+                     {"procento_o", ""}};
+        for (const auto& c : cells)
+            EXPECT_EQ(card->totalsLine->cell(c.field), c.shown) << c.field;
+        EXPECT_EQ(card->totalsLine->toolTip(),
+                  "Součet KČ: 100 000,00, DO: 100 000,00. Na konci roku 2018: Oprávka_U "
+                  "100 000,00, ZH 0,00, Oprávka_D 100 000,00, ZH_D 0,00. Podbarvené řádky jsou "
+                  "zaúčtované.");
         typeIntoGrid(1, "korun_o", "22000");
         card->suiDBGrid1->commitOpenEditor();
-        EXPECT_TRUE(card->totalsLine->text().startsWith("Součet KČ: 99 750,00, DO: 100 000,00"))
-            << qPrintable(card->totalsLine->text());
+        EXPECT_EQ(card->totalsLine->cell("korun_o"), "99 750,00");
+        EXPECT_EQ(card->totalsLine->cell("korun_do"), "100 000,00");
         card->close();
     });
 }
 
-// The window grows: the grid takes the room, the totals line stays right under
-// it, "Storno" stays at the right end; it cannot get smaller than it starts.
+// The window grows: the grid and its columns take the room, the totals line
+// stays right under it, "Storno" stays at the right end; it cannot get smaller
+// than it starts.
 TEST_F(DesktopTest, CardWindowCanBeEnlargedAndTheGridGrowsWithIt) {
     whileCardShown("Novkarta1", [&] {
         const QSize start = card->size();
@@ -356,6 +372,9 @@ TEST_F(DesktopTest, CardWindowCanBeEnlargedAndTheGridGrowsWithIt) {
         const QRect storno(card->suiButton2->mapTo(card, QPoint()), card->suiButton2->size());
         EXPECT_GT(storno.right(), card->width() - 20);
         EXPECT_EQ(card->suiDBEdit1->size(), QSize(52, 19)); // the inputs keep their size
+        // The columns share the extra width: a long amount shows whole.
+        const int amount = card->rowsModel()->columnOf("opravka_d");
+        EXPECT_GT(card->suiDBGrid1->columnWidth(amount), 75 + 30);
         card->close();
     });
 }
