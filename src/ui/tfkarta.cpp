@@ -23,9 +23,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QScrollBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 
@@ -131,8 +131,9 @@ GridTotalsRow::GridTotalsRow(QTableView* grid, QWidget* parent) : QWidget(parent
 
 void GridTotalsRow::setCells(QHash<QString, QString> cells, const QString& description) {
     cells_ = std::move(cells);
-    setToolTip(cells_.isEmpty() ? description
-                                : description + QStringLiteral(" Podbarvené řádky jsou zaúčtované."));
+    setToolTip(cells_.isEmpty()
+                   ? description
+                   : description + QStringLiteral(" Podbarvené řádky jsou zaúčtované."));
     update();
 }
 

@@ -227,6 +227,8 @@ void TForm1::restoreListLayout() {
     const std::vector<ListColumnLayout> saved = parseListLayout(
         services_.programSettings.readString(kListLayoutSection, kListLayoutKey, QString()),
         fields);
+    if (saved.empty())
+        return;
     QHeaderView* header = suiDBGrid1->horizontalHeader();
     // The saved columns first, in their order; a column the file does not name
     // follows them in its own order.
