@@ -35,6 +35,9 @@ void CardCommands::formShow()
     planButtonEnabled_ = data_.card.asInteger(QStringLiteral("skupina")) == 0;
     data_.card.setDisplayFormat(QStringLiteral("cena"), kAmountFormat);
     accountingMode_ = settings_.readInt(QStringLiteral("Tfservis"), QStringLiteral("suiComboBox1_ItemIndex"), 0);
+    shownValues_.clear();
+    for (const FieldInfo& field : data_.card.fields())
+        shownValues_.push_back(data_.card.value(field.name));
 }
 
 bool CardCommands::save()
@@ -92,6 +95,7 @@ bool CardCommands::discard()
 void CardCommands::showCard(const QString& id)
 {
     planButtonEnabled_ = true;
+    shownValues_.clear();
     data_.rows.close();
     data_.rows.setText(QStringLiteral("select * from odpisy where id_karta=") + id);
     data_.rows.open();
@@ -101,9 +105,24 @@ void CardCommands::showCard(const QString& id)
     data_.card.open();
 }
 
+bool CardCommands::cardChangedByUser() const
+{
+    if (!data_.card.isModified())
+        return false;
+    // A new card comes with numbers offered: not changes of the user's.
+    const std::vector<FieldInfo>& fields = data_.card.fields();
+    if (shownValues_.size() != fields.size())
+        return true;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (data_.card.value(fields[i].name) != shownValues_[i])
+            return true;
+    }
+    return false;
+}
+
 bool CardCommands::mayDropChanges(bool unwrittenInput)
 {
-    if (!unwrittenInput && !data_.card.isModified() && !data_.rows.isModified())
+    if (!unwrittenInput && !cardChangedByUser() && !data_.rows.isModified())
         return true;
     return discard();
 }

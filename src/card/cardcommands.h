@@ -4,6 +4,9 @@
 #include "core/messageservice.h"
 #include "db/settingsfile.h"
 
+#include <QVariant>
+#include <vector>
+
 namespace kelvo {
 
 // Which card editing cycle shows the window. A new-card cycle throws away a
@@ -26,7 +29,8 @@ public:
     void setCycle(CardCycle cycle) { cycle_ = cycle; }
 
     // The window is being shown: the plan button is enabled only for a card
-    // without a plan (skupina 0); AccountingMode is read afresh.
+    // without a plan (skupina 0); AccountingMode is read afresh. What the card
+    // holds now (a new card's offered numbers too) is what the user found.
     void formShow();
     bool planButtonEnabled() const { return planButtonEnabled_; }
     int accountingMode() const { return accountingMode_; }
@@ -55,6 +59,8 @@ private:
     // still in the window's inputs. Such changes are dropped only when the user
     // confirms as at "Storno"; without them nothing is asked.
     bool mayDropChanges(bool unwrittenInput);
+    // Whether the card holds anything the user changed since the window showed it.
+    bool cardChangedByUser() const;
     void showCard(const QString& id);
     bool refuse(const QString& text);
     bool inventoryNumberTaken(const QString& number);
@@ -63,6 +69,7 @@ private:
     MessageService& messages_;
     SettingsFile settings_;
     CardCycle cycle_ = CardCycle::Edit;
+    std::vector<QVariant> shownValues_; // the card's fields as shown; empty after showCard
     bool planButtonEnabled_ = true;
     int accountingMode_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "register/cardcycles.h"
 
+#include "card/nextnumbers.h"
+
 #include <exception>
 
 namespace kelvo {
@@ -113,6 +115,18 @@ void CardEditingCycles::finishSavedCycle(const QString& id, CopyCardColumnsForm 
     }
 }
 
+// The new card starts with the numbers after the highest ones, which the user
+// keeps or overwrites: they are typed into the card, not yet written.
+void CardEditingCycles::offerNumbers()
+{
+    const OfferedNumbers offer = offeredNumbers(connection_);
+    Query& card = window_.card;
+    if (!offer.sequenceNumber.isEmpty())
+        card.setString(QStringLiteral("pora_cislo"), offer.sequenceNumber);
+    if (!offer.inventoryNumber.isEmpty())
+        card.setString(QStringLiteral("cislokarty"), offer.inventoryNumber);
+}
+
 void CardEditingCycles::newCard()
 {
     QString id;
@@ -125,6 +139,7 @@ void CardEditingCycles::newCard()
         id = query.asString(QStringLiteral("cv"));
         query.close();
         openCard(id, false);
+        offerNumbers();
     } catch (...) {
         endFailedCycle();
         throw;

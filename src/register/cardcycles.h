@@ -34,7 +34,8 @@ public:
     CardEditingCycles(Connection& connection, Query& list, Query& statements, CardDataSets card,
                       ShowCardWindow showCardWindow, MessageService& messages);
 
-    // "Nová karta": a new empty card inside a transaction with auto-commit off.
+    // "Nová karta": a new empty card inside a transaction with auto-commit off,
+    // offered the next free sequence and inventory numbers.
     void newCard();
     // "Oprava karty" (CopyCardColumnsForm::Menu) or a double-click on the list (CopyCardColumnsForm::DoubleClick):
     // the list's current card. Does nothing on an empty list.
@@ -43,6 +44,7 @@ public:
 private:
     void openCard(const QString& id, bool orderRowsByYear);
     void endFailedCycle() noexcept;
+    void offerNumbers();
     void copyCardColumns(CopyCardColumnsForm form);
     void finishSavedCycle(const QString& id, CopyCardColumnsForm form);
 

@@ -1,5 +1,6 @@
 #include "ui/tfkarta.h"
 
+#include "card/rowtotals.h"
 #include "register/commandguard.h"
 #include "register/querytablemodel.h"
 #include "ui/cardinputs.h"
@@ -8,9 +9,11 @@
 #include "ui/tfzhodnoceni.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QColor>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -18,15 +21,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 
 namespace kelvo {
 namespace {
 
-// Client area and the rows of the label-above-input pairs.
+// Client area at the start (the least it can be) and the rows of the
+// label-above-input pairs.
 constexpr int kWidth = 1033;
 constexpr int kHeight = 375;
 constexpr int kEditHeight = 19;
@@ -79,11 +86,86 @@ bool CardRowsGrid::hasChangedEditor() const {
     return editor && editor->text() != currentIndex().data(Qt::EditRole).toString();
 }
 
+bool CardRowsGrid::viewportEvent(QEvent* event) {
+    const bool handled = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        fitColumns();
+    return handled;
+}
+
+void CardRowsGrid::fitColumns() {
+    const auto* rows = qobject_cast<const QueryTableModel*>(model());
+    if (!rows)
+        return;
+    const auto& columns = rows->columns();
+    int own = 0;
+    for (const QueryColumn& column : columns)
+        own += column.width;
+    const int room = viewport()->width();
+    if (own <= 0 || columns.empty())
+        return;
+    const double scale = std::max(1.0, double(room) / own);
+    int used = 0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int width = i + 1 < columns.size() ? int(columns[i].width * scale)
+                                                 : std::max(columns[i].width, room - used);
+        setColumnWidth(int(i), width);
+        used += width;
+    }
+}
+
 void CardRowsGrid::commitOpenEditor() {
     if (QWidget* editor = indexWidget(currentIndex())) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+GridTotalsRow::GridTotalsRow(QTableView* grid, QWidget* parent) : QWidget(parent), grid_(grid) {
+    setFixedHeight(18);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            qOverload<>(&QWidget::update));
+    connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            qOverload<>(&QWidget::update));
+}
+
+void GridTotalsRow::setCells(QHash<QString, QString> cells, const QString& description) {
+    cells_ = std::move(cells);
+    setToolTip(cells_.isEmpty()
+                   ? description
+                   : description + QStringLiteral(" Podbarvené řádky jsou zaúčtované."));
+    update();
+}
+
+void GridTotalsRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(grid_->font());
+    const QWidget* viewport = grid_->viewport();
+    const int origin = viewport->mapTo(window(), QPoint()).x() - mapTo(window(), QPoint()).x();
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(origin, 0, origin + viewport->width(), 0);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setClipRect(QRect(origin, 0, viewport->width(), height()));
+    const int first = origin + grid_->columnViewportPosition(0) + 3;
+    if (cells_.isEmpty()) {
+        painter.drawText(QRect(first, 0, viewport->width(), height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, toolTip());
+        return;
+    }
+    const auto* model = qobject_cast<const QueryTableModel*>(grid_->model());
+    for (int column = 0; model && column < model->columnCount(); ++column) {
+        const QString text = cells_.value(model->columns()[size_t(column)].field);
+        if (text.isEmpty())
+            continue;
+        const QRect cell(origin + grid_->columnViewportPosition(column), 0,
+                         grid_->columnWidth(column) - 3, height());
+        painter.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, text);
+    }
+    QFont bold = grid_->font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.drawText(QRect(first, 0, 100, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Celkem"));
 }
 
 Tfkarta::Tfkarta(CardWindowServices services, QWidget* parent)
@@ -99,23 +181,47 @@ Tfkarta::Tfkarta(CardWindowServices services, QWidget* parent)
     QFont small = font();
     small.setPixelSize(11);
     setFont(small);
-    setFixedSize(kWidth, kHeight);
+    // A long plan wants a taller window and a wider grid: the window can be
+    // enlarged, and the rows panel takes what it gains.
+    setMinimumSize(kWidth, kHeight);
+    resize(kWidth, kHeight);
+    setSizeGripEnabled(true);
 
     ZQuery4.setText(QStringLiteral("select * from def_skupiny"));
     for (const QString& field : kAmountColumns)
         ZQuery2.setDisplayFormat(field, kAmountFormat);
     inputs_ = new CardInputs(ZQuery1, ZQuery4, services_.dateFormat, services_.messages, this);
 
-    auto panel = [this](const QRect& at) {
+    auto panel = [this](const QSize& size) {
         auto* frame = new QFrame(this);
         frame->setFrameShape(QFrame::StyledPanel);
-        frame->setGeometry(at);
+        frame->setMinimumSize(size);
         return frame;
     };
-    buildLeftPanel(panel(QRect(4, 4, 206, 326)));
-    buildMiddlePanel(panel(QRect(214, 4, 120, 326)));
-    buildRightPanel(panel(QRect(338, 4, 691, 326)));
-    buildButtonBar(panel(QRect(4, 334, 1025, 37)));
+    // The inputs' panels keep their size at the top; the rows panel grows both
+    // ways and the button bar across.
+    QFrame* left = panel(QSize(206, 326));
+    QFrame* middle = panel(QSize(120, 326));
+    QFrame* right = panel(QSize(691, 326));
+    QFrame* bar = panel(QSize(1025, 37));
+    left->setFixedWidth(206);
+    middle->setFixedWidth(120);
+    bar->setFixedHeight(37);
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setSpacing(4);
+    grid->addWidget(left, 0, 0, Qt::AlignTop);
+    grid->addWidget(middle, 0, 1, Qt::AlignTop);
+    grid->addWidget(right, 0, 2);
+    grid->addWidget(bar, 1, 0, 1, 3);
+    grid->setRowStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+    left->setFixedHeight(326);
+    middle->setFixedHeight(326);
+    buildLeftPanel(left);
+    buildMiddlePanel(middle);
+    buildRightPanel(right);
+    buildButtonBar(bar);
 
     QList<QWidget*> order{suiDBEdit1,  suiDBEdit3,     suiDBEdit2,  suiDBEdit4,
                           suiDBEdit5,  suiDBEdit6,     suiDBEdit7,  suiDBEdit14,
@@ -210,7 +316,11 @@ void Tfkarta::buildMiddlePanel(QWidget* panel) {
                           QStringLiteral("dokl_vy"), text);
 }
 
-void Tfkarta::buildRightPanel(QWidget* panel) {
+void Tfkarta::buildRightPanel(QWidget* rightPanel) {
+    // The method, the group, the plan's buttons and the legend stand where they
+    // always stood; the grid and the totals line below them take the rest.
+    auto* panel = new QWidget(rightPanel);
+    panel->setFixedHeight(64);
     addLabel(panel, QStringLiteral("Způsob odpisování"), 6, 6, 160);
     suiDBComboBox2 = new QComboBox(panel);
     suiDBComboBox2->setObjectName(QStringLiteral("suiDBComboBox2"));
@@ -244,7 +354,33 @@ void Tfkarta::buildRightPanel(QWidget* panel) {
                         panel);
     legend->setGeometry(6, 48, 679, 16);
 
-    buildRowsGrid(panel);
+    buildRowsGrid(rightPanel);
+    totalsLine = new GridTotalsRow(suiDBGrid1, rightPanel);
+    totalsLine->setObjectName(QStringLiteral("totalsLine"));
+    auto* column = new QVBoxLayout(rightPanel);
+    column->setContentsMargins(0, 0, 6, 6);
+    column->setSpacing(2);
+    column->addWidget(panel);
+    auto* gridRow = new QHBoxLayout;
+    gridRow->setContentsMargins(6, 0, 0, 0);
+    gridRow->addWidget(suiDBGrid1);
+    column->addLayout(gridRow, 1);
+    auto* totalsRow = new QHBoxLayout;
+    totalsRow->setContentsMargins(6, 0, 0, 0);
+    totalsRow->addWidget(totalsLine);
+    column->addLayout(totalsRow);
+    // The line follows the rows whatever changes them: the cycle's open, the
+    // plan, the shift, a typed cell, an added row.
+    connect(&ZQuery2, &Query::reset, this, &Tfkarta::updateTotalsLine);
+    connect(&ZQuery2, &Query::rowChanged, this, &Tfkarta::updateTotalsLine);
+    connect(&ZQuery2, &Query::rowRemoved, this, &Tfkarta::updateTotalsLine);
+    connect(&ZQuery2, &Query::rowAppended, this, &Tfkarta::updateTotalsLine);
+    updateTotalsLine();
+}
+
+void Tfkarta::updateTotalsLine() {
+    const RowTotals totals = totalsOf(planRowAmounts(ZQuery2));
+    totalsLine->setCells(totalsCells(totals), totalsText(totals));
 }
 
 void Tfkarta::buildRowsGrid(QWidget* panel) {
@@ -260,7 +396,7 @@ void Tfkarta::buildRowsGrid(QWidget* panel) {
             return rows.valueAt(row, rows.fieldIndex(QStringLiteral("odepsano"))).toString() ==
                    QLatin1String("A");
         },
-        QStringLiteral("Odpis zaúčtován – řádek nelze měnit"), QColor(0xe4, 0xe4, 0xe4));
+        QStringLiteral("Odpis zaúčtován – řádek nelze měnit"), QColor(0xc4, 0xcc, 0xd8));
 
     suiDBGrid1 = new CardRowsGrid(panel);
     suiDBGrid1->setObjectName(QStringLiteral("suiDBGrid1"));
@@ -273,8 +409,11 @@ void Tfkarta::buildRowsGrid(QWidget* panel) {
     gridStyle->setParent(suiDBGrid1);
     suiDBGrid1->setStyle(gridStyle);
     suiDBGrid1->setModel(rowsModel_);
-    suiDBGrid1->setGeometry(6, 66, 679, 254);
+    suiDBGrid1->setMinimumSize(300, 120);
     suiDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab passes through the grid like through any input (the arrows move
+    // between its cells); F2 or typing starts editing a cell, Enter ends it.
+    suiDBGrid1->setTabKeyNavigation(false);
     suiDBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked |
                                 QAbstractItemView::SelectedClicked |
                                 QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
@@ -339,19 +478,40 @@ void Tfkarta::buildButtonBar(QWidget* bar) {
     // "Nová karta" and "Klonovat záznam" at the left end, "Tisk karty",
     // "Uložit" and "Storno" at the right end.
     suiButton4 = addButton(bar, "suiButton4", QStringLiteral("Nová karta"), &Tfkarta::suiButton4Click);
-    suiButton4->setGeometry(6, 5, 110, 27);
+    suiButton4->setFixedSize(110, 27);
     suiButton5 =
         addButton(bar, "suiButton5", QStringLiteral("Klonovat záznam"), &Tfkarta::suiButton5Click);
-    suiButton5->setGeometry(122, 5, 120, 27);
+    suiButton5->setFixedSize(120, 27);
     Vyrazeni = addButton(bar, "Vyrazeni", QStringLiteral("Vyřazení majetku…"),
                          &Tfkarta::VyrazeniClick);
-    Vyrazeni->setGeometry(250, 5, 130, 27);
+    Vyrazeni->setFixedSize(130, 27);
     suiButton3 = addButton(bar, "suiButton3", QStringLiteral("Tisk karty"), &Tfkarta::suiButton3Click);
-    suiButton3->setGeometry(703, 5, 100, 27);
+    suiButton3->setFixedSize(100, 27);
     suiButton1 = addButton(bar, "suiButton1", QStringLiteral("Uložit"), &Tfkarta::suiButton1Click);
-    suiButton1->setGeometry(811, 5, 100, 27);
+    suiButton1->setFixedSize(100, 27);
+    suiButton1->setToolTip(QStringLiteral("Uložit kartu (Ctrl+S)"));
     suiButton2 = addButton(bar, "suiButton2", QStringLiteral("Storno"), &Tfkarta::suiButton2Click);
-    suiButton2->setGeometry(919, 5, 100, 27);
+    suiButton2->setFixedSize(100, 27);
+    suiButton2->setToolTip(QStringLiteral("Zahodit změny karty (Esc)"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(6, 5, 6, 5);
+    row->setSpacing(6);
+    row->addWidget(suiButton4);
+    row->addWidget(suiButton5);
+    row->addSpacing(2);
+    row->addWidget(Vyrazeni);
+    row->addStretch(1);
+    row->addWidget(suiButton3);
+    row->addSpacing(2);
+    row->addWidget(suiButton1);
+    row->addSpacing(2);
+    row->addWidget(suiButton2);
+
+    // Ctrl+S is "Uložit" itself: the button's own click, so the same command
+    // runs with the same checks and statements.
+    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    save->setObjectName(QStringLiteral("UlozitShortcut"));
+    connect(save, &QShortcut::activated, suiButton1, &QPushButton::click);
 }
 
 void Tfkarta::run(void (Tfkarta::*handler)()) {
@@ -391,9 +551,11 @@ void Tfkarta::reject() {
 }
 
 void Tfkarta::keyPressEvent(QKeyEvent* event) {
-    // Escape does not end the window: only "Storno" (asking) or the title bar do.
-    if (event->key() == Qt::Key_Escape) {
+    // Escape never ends the window on its own: it is "Storno", which asks first.
+    // (A cell editor or an open list takes its own Escape before this.)
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
+        suiButton2->click();
         return;
     }
     QDialog::keyPressEvent(event);

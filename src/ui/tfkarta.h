@@ -12,6 +12,7 @@
 #include "depreciation/plan.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QTableView>
 #include <functional>
 
@@ -50,6 +51,32 @@ class CardRowsGrid final : public QTableView {
     void commitOpenEditor();
     // Whether a cell editor is open with text other than the cell's value.
     bool hasChangedEditor() const;
+
+  protected:
+    bool viewportEvent(QEvent* event) override;
+
+  private:
+    // The columns keep their own widths while they fit; a wider grid shares
+    // the extra room among them in proportion, so long amounts show whole.
+    void fitColumns();
+};
+
+// The line under the rows grid: each total under its column, following the
+// columns' widths and the grid's scrolling; the totals in words as its tooltip.
+class GridTotalsRow final : public QWidget {
+    Q_OBJECT
+  public:
+    GridTotalsRow(QTableView* grid, QWidget* parent);
+    void setCells(QHash<QString, QString> cells, const QString& description);
+    // The text under the column of `field` ("" when none).
+    QString cell(const QString& field) const { return cells_.value(field); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QTableView* grid_;
+    QHash<QString, QString> cells_;
 };
 
 // "Karta položky": one asset card with its inputs and the grid of its
@@ -119,6 +146,8 @@ class Tfkarta final : public QDialog {
     QPushButton* suiButton1 = nullptr;         // "Uložit"
     QPushButton* suiButton2 = nullptr;         // "Storno"
     QLabel* legend = nullptr;
+    // Under the rows grid: the sums of KČ and DO and where the last year ends.
+    GridTotalsRow* totalsLine = nullptr;
     QMenu* suiPopupMenu1 = nullptr;
     QAction* Posunodpisu1 = nullptr;
     QAction* Uloitzznam1 = nullptr;
@@ -152,6 +181,7 @@ class Tfkarta final : public QDialog {
                            void (Tfkarta::*handler)());
     void followRowsRow(int row);
     void syncPlanButton();
+    void updateTotalsLine();
     // Typed into an input or a grid cell and not yet written to a data set.
     bool hasUnwrittenInput() const;
 

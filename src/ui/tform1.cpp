@@ -7,6 +7,7 @@
 #include "register/cardcycles.h"
 #include "register/cardstate.h"
 #include "register/commandguard.h"
+#include "register/liststatus.h"
 #include "register/startup.h"
 #include "reports/listexport.h"
 #include "reports/printcommands.h"
@@ -32,10 +33,13 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QTableView>
 
 namespace kelvo {
@@ -86,9 +90,12 @@ TForm1::TForm1(MainWindowServices services, QWidget* parent)
     setMinimumSize(130, 32);
     buildGrid();
     buildMenus();
+    buildStatusBar();
+    restoreListLayout();
 
-    // The client area below the menu bar is 1119 x 522, centred on the screen.
-    resize(1119, 522 + menuBar()->sizeHint().height());
+    // The list's area between the menu bar and the status bar is 1119 x 522,
+    // centred on the screen.
+    resize(1119, 522 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = geometry();
         frame.moveCenter(screen->availableGeometry().center());
@@ -156,8 +163,12 @@ void TForm1::buildGrid() {
         return QFileDialog::getSaveFileName(this, caption, suggested, filter);
     };
 
+    // The sorted column carries the header's sort mark; the list's own order none.
+    suiDBGrid1->horizontalHeader()->setSortIndicatorShown(true);
+    suiDBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     connect(suiDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         runCommand(services_.messages, [this, column] { suiDBGrid1TitleClick(column); });
+        syncSortIndicator();
     });
     connect(suiDBGrid1, &QTableView::doubleClicked, this,
             [this] { run(&TForm1::suiDBGrid1DblClick); });
@@ -168,6 +179,92 @@ void TForm1::buildGrid() {
                                [this, current] { list_.query().moveTo(current.row()); });
             });
     connect(&list_.query(), &Query::currentChanged, this, &TForm1::followListRow);
+}
+
+void TForm1::syncSortIndicator() {
+    const Query& rows = list_.query();
+    const int column =
+        rows.sortOrder() == SortOrder::None ? -1 : model_->columnOf(rows.sortField());
+    suiDBGrid1->horizontalHeader()->setSortIndicator(
+        column,
+        rows.sortOrder() == SortOrder::Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void TForm1::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("suiStatusBar1"));
+    bar->setSizeGripEnabled(true);
+    auto label = [this, bar](const char* name) {
+        auto* text = new QLabel(this);
+        text->setObjectName(QLatin1String(name));
+        text->setContentsMargins(6, 0, 6, 0);
+        bar->addWidget(text);
+        return text;
+    };
+    statusCards = label("statusCards");
+    statusPrice = label("statusPrice");
+    statusFilter = label("statusFilter");
+    // The figures come from the rows already loaded, whatever loaded them:
+    // the first show, a refresh, the filter, a card saved, discarded or deleted.
+    const Query* rows = &list_.query();
+    connect(rows, &Query::reset, this, &TForm1::updateStatusBar);
+    connect(rows, &Query::rowChanged, this, &TForm1::updateStatusBar);
+    connect(rows, &Query::rowRemoved, this, &TForm1::updateStatusBar);
+    connect(rows, &Query::rowAppended, this, &TForm1::updateStatusBar);
+    updateStatusBar();
+}
+
+void TForm1::updateStatusBar() {
+    const QStringList texts = statusTexts(listStatus(list_));
+    statusCards->setText(texts.value(0));
+    statusPrice->setText(texts.value(1));
+    statusFilter->setText(texts.value(2));
+}
+
+// The columns' widths and order are the user's: what was dragged is put back
+// at the next start, from kelvo.ini.
+void TForm1::restoreListLayout() {
+    const auto& columns = model_->columns();
+    QStringList fields;
+    for (const QueryColumn& column : columns) {
+        if (column.visible)
+            fields << column.field;
+    }
+    const std::vector<ListColumnLayout> saved = parseListLayout(
+        services_.programSettings.readString(kListLayoutSection, kListLayoutKey, QString()),
+        fields);
+    if (saved.empty())
+        return;
+    QHeaderView* header = suiDBGrid1->horizontalHeader();
+    // The saved columns first, in their order; a column the file does not name
+    // follows them in its own order.
+    int visual = 0;
+    for (int logical = 0; logical < int(columns.size()); ++logical) {
+        if (!columns[size_t(logical)].visible)
+            header->moveSection(header->visualIndex(logical), visual++);
+    }
+    for (const ListColumnLayout& column : saved) {
+        const int logical = model_->columnOf(column.field);
+        header->moveSection(header->visualIndex(logical), visual++);
+        header->resizeSection(logical, column.width);
+    }
+}
+
+void TForm1::saveListLayout() {
+    QHeaderView* header = suiDBGrid1->horizontalHeader();
+    std::vector<ListColumnLayout> layout;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            layout.push_back(
+                {model_->columns()[size_t(logical)].field, header->sectionSize(logical)});
+    }
+    const QString text = listLayoutText(layout);
+    const SettingsFile& settings = services_.programSettings;
+    // Written only when changed; a file that cannot be written costs the
+    // layout, which is not worth a box on the way out.
+    if (settings.readString(kListLayoutSection, kListLayoutKey, QString()) != text)
+        settings.writeString(kListLayoutSection, kListLayoutKey, text);
 }
 
 void TForm1::followListRow(int row) {
@@ -191,8 +288,11 @@ void TForm1::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("suiMainMenu1"));
     QMenu* main = bar->addMenu(QStringLiteral("Hlavní nabídka"));
-    addItem(main, "Novkarta1", QStringLiteral("Nová karta"), &TForm1::Novkarta1Click);
-    addItem(main, "Opravakarty1", QStringLiteral("Oprava karty"), &TForm1::Opravakarty1Click);
+    // The everyday commands have keys; a shortcut triggers the menu item itself.
+    addItem(main, "Novkarta1", QStringLiteral("Nová karta"), &TForm1::Novkarta1Click)
+        ->setShortcut(QKeySequence(Qt::Key_Insert));
+    addItem(main, "Opravakarty1", QStringLiteral("Oprava karty"), &TForm1::Opravakarty1Click)
+        ->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     addItem(main, "Vyaditkartu1", QStringLiteral("Vyřadit kartu"), &TForm1::Vyaditkartu1Click);
     main->addSeparator();
     addItem(main, "Provstodpis1", QStringLiteral("Provést odpisy"), &TForm1::Provstodpis1Click);
@@ -201,7 +301,8 @@ void TForm1::buildMenus() {
 
     QMenu* print = bar->addMenu(QStringLiteral("Tisk"));
     addItem(print, "Vybrankarta1", QStringLiteral("Tisk karty"), &TForm1::Vybrankarta1Click);
-    addItem(print, "Seznamkaret1", QStringLiteral("Tisk seznamu"), &TForm1::Seznamkaret1Click);
+    addItem(print, "Seznamkaret1", QStringLiteral("Tisk seznamu"), &TForm1::Seznamkaret1Click)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     addItem(print, "tiskodpis1", QStringLiteral("Tisk odpisů"), &TForm1::tiskodpis1Click);
     print->addSeparator();
     addItem(print, "Inventurnsoupis1", QStringLiteral("Inventurní soupis"),
@@ -238,10 +339,14 @@ void TForm1::buildMenus() {
 
     suiPopupMenu1 = new QMenu(this);
     suiPopupMenu1->setObjectName(QStringLiteral("suiPopupMenu1"));
-    addItem(suiPopupMenu1, "Hledatvseznamu1", QStringLiteral("Hledat v seznamu"),
-            &TForm1::Hledatvseznamu1Click);
-    addItem(suiPopupMenu1, "Vymazatzznam1", QStringLiteral("Vymazat záznam"),
-            &TForm1::Vymazatzznam1Click);
+    // The pop-up menu is not in the window until it pops up; its items with a
+    // key are added to the window as well, so that the key works at any time.
+    QAction* search = addItem(suiPopupMenu1, "Hledatvseznamu1", QStringLiteral("Hledat v seznamu"),
+                              &TForm1::Hledatvseznamu1Click);
+    search->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    QAction* erase = addItem(suiPopupMenu1, "Vymazatzznam1", QStringLiteral("Vymazat záznam"),
+                             &TForm1::Vymazatzznam1Click);
+    erase->setShortcut(QKeySequence(Qt::Key_Delete));
     addItem(suiPopupMenu1, "Vyaditkartu2", QStringLiteral("Vyřadit kartu"),
             &TForm1::Vyaditkartu2Click);
     suiPopupMenu1->addSeparator();
@@ -251,6 +356,11 @@ void TForm1::buildMenus() {
     Zobrazitjenaktuln1->setCheckable(true);
     Zaaditkartu2 = addItem(suiPopupMenu1, "Zaaditkartu2", QStringLiteral("Zařadit kartu"),
                            &TForm1::Zaaditkartu2Click);
+    suiPopupMenu1->addSeparator();
+    QAction* reload = addItem(suiPopupMenu1, "Obnovitseznam1", QStringLiteral("Obnovit seznam"),
+                              &TForm1::Obnovitseznam1Click);
+    reload->setShortcut(QKeySequence(Qt::Key_F5));
+    addActions({search, erase, reload});
     syncFilterItems();
 
     suiDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -385,6 +495,7 @@ void TForm1::Kontrolanovverze1Click() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     closing_ = true;
+    saveListLayout();
     QMainWindow::closeEvent(event);
 }
 
@@ -413,9 +524,18 @@ void TForm1::Zobrazitjenaktuln1Click() {
     // when reopening the list fails.
     struct Sync {
         TForm1* window;
-        ~Sync() { window->syncFilterItems(); }
+        ~Sync() {
+            window->syncFilterItems();
+            window->updateStatusBar();
+        }
     } sync{this};
     list_.toggleOnlyCurrent();
+}
+
+void TForm1::Obnovitseznam1Click() {
+    // The list as the other commands refresh it: the same rows again, the sort
+    // and the current card kept.
+    list_.query().refresh();
 }
 
 void TForm1::suiDBGrid1TitleClick(int column) {

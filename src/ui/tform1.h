@@ -13,6 +13,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QTableView;
 
@@ -90,6 +91,10 @@ class TForm1 final : public QMainWindow {
     // Main menu items (the ones a later handler or a test needs by name).
     QAction* Zobrazitjenaktuln1 = nullptr;
     QAction* Zaaditkartu2 = nullptr;
+    // The status bar: cards listed, the sum of their input prices, the filter.
+    QLabel* statusCards = nullptr;
+    QLabel* statusPrice = nullptr;
+    QLabel* statusFilter = nullptr;
 
     // --- "Hlavní nabídka"
     void Novkarta1Click();
@@ -122,6 +127,7 @@ class TForm1 final : public QMainWindow {
     void Vyaditkartu2Click();
     void Zobrazitjenaktuln1Click();
     void Zaaditkartu2Click();
+    void Obnovitseznam1Click(); // "Obnovit seznam" (F5)
     // --- grid events
     void suiDBGrid1DblClick();
     void suiDBGrid1TitleClick(int column);
@@ -139,6 +145,11 @@ class TForm1 final : public QMainWindow {
                      void (TForm1::*handler)());
     void followListRow(int row);
     void syncFilterItems();
+    void buildStatusBar();
+    void updateStatusBar();
+    void syncSortIndicator();
+    void restoreListLayout();
+    void saveListLayout();
     void showTableWindow(TableWindow* window);
     void runCardCycle(const std::function<void(CardEditingCycles&)>& cycle);
     void exportList(bool xlsx);

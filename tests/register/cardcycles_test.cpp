@@ -63,7 +63,7 @@ TEST_F(CardCyclesTest, NewCardSavedWithInventoryNumberIsCommittedAndCurrent)
     // Auto-commit is back on as soon as the transaction is committed, before
     // the list is refreshed.
     EXPECT_EQ(
-        log.statements.mid(7),
+        log.statements.mid(8),
         QStringList(
             {"update karta set pora_cislo=\"3\",cislokarty=\"INV-3\",nazev=\"Soustruh\" where id=3",
              "commit", "set autocommit=1",
@@ -80,6 +80,7 @@ TEST_F(CardCyclesTest, NewCardWithoutInventoryNumberLeavesNothingAndSaysSo)
 {
     window = [this] {
         card.setString("pora_cislo", "3");
+        card.setString("cislokarty", ""); // the offered number cleared
         card.post();
         rows.executeText("insert into odpisy set id_karta=" + card.asString("id") + ", rok=2014, korun_o=1");
         return 1;
@@ -110,10 +111,31 @@ TEST_F(CardCyclesTest, CancelledNewCardLeavesNothingAndAutoCommitIsBackOn)
                            "select last_insert_id() as cv"}));
     EXPECT_TRUE(log.statements[4].startsWith("select * from karta where id=\n"));
     EXPECT_TRUE(log.statements[5].startsWith("select * from odpisy where id_karta = "));
+    EXPECT_EQ(log.statements.mid(6, 2),
+              QStringList({"select * from def_skupiny",
+                           "select pora_cislo, cislokarty from karta order by id"}));
     EXPECT_EQ(log.statements.mid(log.statements.size() - 2), QStringList({"rollback", "set autocommit=1"}));
     // A later statement is committed at once: another connection sees it.
     Query(connection).executeText("update karta set vyrazen=\"A\" where id=1");
     EXPECT_EQ(db.scalar("select vyrazen from karta where id=1"), "A");
+}
+
+// The numbers after the highest of all cards, discarded ones too, stand in the
+// new card as typed: saved when the user keeps them.
+TEST_F(CardCyclesTest, NewCardIsOfferedTheNumbersAfterTheHighestOfAllCards)
+{
+    db.admin().execute("insert into karta (pora_cislo, cislokarty, vyrazen) values "
+                       "(\"10\", \"INV-10\", \"A\"), (\"9\", \"I-9\", \"N\")");
+    window = [this] {
+        EXPECT_EQ(card.asString("pora_cislo"), "11");
+        EXPECT_EQ(card.asString("cislokarty"), "INV-11");
+        return 1;
+    };
+    cycles.newCard();
+    EXPECT_EQ(messages.texts(), QStringList{"Záznam uložen!"});
+    EXPECT_EQ(
+        db.scalar("select concat_ws('|', pora_cislo, cislokarty) from karta order by id desc limit 1"),
+        "11|INV-11");
 }
 
 TEST_F(CardCyclesTest, CancelledEditRestoresTheCardAndRemovesCardsWithoutSequenceNumber)

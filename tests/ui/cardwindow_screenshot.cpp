@@ -1,7 +1,10 @@
 // Shows the card window as a user sees it after "Nová karta" and the plan of a
 // straight-line card (price 100 000, group "2", in use 15.3.2014), and saves a
 // picture of it with ImageMagick's `import` from the X display it runs on.
-// Usage (see scripts/card-window-screenshot.sh): cardwindow_screenshot OUT.png
+// With "building" after the file name: an office building of group 6 with its
+// fifty-year straight-line plan, in a window enlarged to show the whole plan
+// and its totals line.
+// Usage (see scripts/card-window-screenshot.sh): cardwindow_screenshot OUT.png [building]
 #include "support/scriptedmessages.h"
 #include "support/testdatabase.h"
 #include "ui/tfkarta.h"
@@ -26,6 +29,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
+    const bool building = argc > 2 && QByteArray(argv[2]) == "building";
     test::TestDatabase db(QStringLiteral("shot"));
     QTemporaryDir dir;
     SettingsFile settings = test::settingsForProgram(dir.path(), db.params());
@@ -51,17 +55,30 @@ int main(int argc, char** argv) {
         };
         type(card->suiDBEdit1, QStringLiteral("124"));
         type(card->suiDBEdit3, QStringLiteral("INV-0124"));
-        type(card->suiDBEdit2, QStringLiteral("Lis hydraulický CTX"));
-        type(card->suiDBEdit4, QStringLiteral("Strojírny Brno"));
-        type(card->suiDBEdit14, QStringLiteral("Hala B, pravidelná revize"));
-        type(card->suiDBEdit8, QStringLiteral("100000"));
-        type(card->suiDBEdit9, QStringLiteral("2.3.2014"));
-        type(card->suiDBEdit10, QStringLiteral("FP2014/0311"));
-        type(card->suiDBEdit11, QStringLiteral("15.3.2014"));
-        type(card->suiDBEdit15, QStringLiteral("Hala B"));
+        if (building) {
+            type(card->suiDBEdit2, QStringLiteral("Administrativní budova"));
+            type(card->suiDBEdit4, QStringLiteral("Stavby Brno a.s."));
+            type(card->suiDBEdit14, QStringLiteral("Kolaudace 6/2024"));
+            type(card->suiDBEdit8, QStringLiteral("12000000"));
+            type(card->suiDBEdit9, QStringLiteral("14.6.2024"));
+            type(card->suiDBEdit10, QStringLiteral("FP2024/0618"));
+            type(card->suiDBEdit11, QStringLiteral("1.7.2024"));
+            type(card->suiDBEdit15, QStringLiteral("Brno, Purkyňova"));
+        } else {
+            type(card->suiDBEdit2, QStringLiteral("Lis hydraulický CTX"));
+            type(card->suiDBEdit4, QStringLiteral("Strojírny Brno"));
+            type(card->suiDBEdit14, QStringLiteral("Hala B, pravidelná revize"));
+            type(card->suiDBEdit8, QStringLiteral("100000"));
+            type(card->suiDBEdit9, QStringLiteral("2.3.2014"));
+            type(card->suiDBEdit10, QStringLiteral("FP2014/0311"));
+            type(card->suiDBEdit11, QStringLiteral("15.3.2014"));
+            type(card->suiDBEdit15, QStringLiteral("Hala B"));
+        }
         for (QComboBox* combo : {card->suiDBComboBox2, card->suiDBLookupComboBox1}) {
-            const int index = combo->findText(combo == card->suiDBComboBox2 ? QStringLiteral("rovnoměrně")
-                                                                              : QStringLiteral("2"));
+            const int index =
+                combo->findText(combo == card->suiDBComboBox2 ? QStringLiteral("rovnoměrně")
+                                : building                    ? QStringLiteral("6")
+                                                              : QStringLiteral("2"));
             combo->setCurrentIndex(index);
             emit combo->activated(index);
         }
@@ -80,6 +97,8 @@ int main(int argc, char** argv) {
             card->done(2);
         });
     });
+    if (building)
+        card->resize(1240, 1190); // before it is shown, so that it is centred at that size
     form.findChild<QAction*>(QStringLiteral("Novkarta1"))->trigger();
     if (!messages.errors.isEmpty() || !messages.shown.empty())
         std::fprintf(stderr, "unexpected message: %s\n",

@@ -574,7 +574,8 @@ TEST_F(CardWindowTest, PostedRowsAreShownAsPostedAndCannotBeChanged) {
             EXPECT_EQ(posted.data(Qt::ToolTipRole).toString(),
                       "Odpis zaúčtován – řádek nelze měnit");
             EXPECT_FALSE(open.data(Qt::ToolTipRole).isValid());
-            EXPECT_TRUE(posted.data(Qt::BackgroundRole).value<QColor>().isValid());
+            // Shaded clearly enough to tell apart from the white open rows.
+            EXPECT_LT(qGray(posted.data(Qt::BackgroundRole).value<QColor>().rgb()), 215);
             EXPECT_FALSE(open.data(Qt::BackgroundRole).isValid());
         }
         // The grid opens no editor on a posted cell, and the model takes no value for it.

@@ -111,7 +111,7 @@ TEST_F(MainWindowTest, MenusHoldTheItemsInOrder) {
     EXPECT_EQ(items[3], QStringList({"Opravdu"}));
     EXPECT_EQ(itemsOf(form->suiPopupMenu1),
               QStringList({"Hledat v seznamu", "Vymazat záznam", "Vyřadit kartu", "-",
-                           "Zobrazit jen aktuální", "Zařadit kartu"}));
+                           "Zobrazit jen aktuální", "Zařadit kartu", "-", "Obnovit seznam"}));
     EXPECT_TRUE(form->Zobrazitjenaktuln1->isChecked());
     EXPECT_FALSE(form->Zaaditkartu2->isVisible());
 }
