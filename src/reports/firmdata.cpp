@@ -23,6 +23,11 @@ QString withoutBlanks(const QString& text) {
     return result;
 }
 
+bool isEightDigits(const QString& text) {
+    static const QRegularExpression eightDigits(QStringLiteral("^[0-9]{8}$"));
+    return eightDigits.match(text).hasMatch();
+}
+
 QString quotedExpression(QString text) {
     text.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + text + QLatin1Char('\'');
@@ -43,8 +48,7 @@ FirmData normalizedFirmData(FirmData data) {
 }
 
 bool icoCheckDigitHolds(const QString& ico) {
-    static const QRegularExpression eightDigits(QStringLiteral("^[0-9]{8}$"));
-    if (!eightDigits.match(ico).hasMatch())
+    if (!isEightDigits(ico))
         return false;
     int sum = 0;
     for (int i = 0; i < 7; ++i)
@@ -57,8 +61,7 @@ QString firmDataProblem(const FirmData& data) {
     if (data.name.size() > kNameLength)
         return QStringLiteral("Název firmy může mít nejvýše %1 znaků.").arg(kNameLength);
     if (!data.ico.isEmpty()) {
-        static const QRegularExpression eightDigits(QStringLiteral("^[0-9]{8}$"));
-        if (!eightDigits.match(data.ico).hasMatch())
+        if (!isEightDigits(data.ico))
             return QStringLiteral("IČO musí mít 8 číslic.");
         if (!icoCheckDigitHolds(data.ico))
             return QStringLiteral("IČO %1 nemá správnou kontrolní číslici.").arg(data.ico);
