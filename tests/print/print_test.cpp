@@ -59,9 +59,8 @@ TEST(KelvoPrint, RendersTheInventoryListOverTheStatementWithItsDate) {
              "kdatu=01.10.2014", "--pdf", pdf});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     const QString text = pdfText(pdf);
-    for (const char* expected :
-         {"01.10.2014", "INV-1", "Soustruh hrotový", "250 000,00", "222 500,00",
-          "Kovárna 'U Kovadliny' s.r.o.", "IČO: 25596641"})
+    for (const char* expected : {"01.10.2014", "INV-1", "Soustruh hrotový", "250 000,00",
+                                 "222 500,00", "Kovárna 'U Kovadliny' s.r.o.", "IČO: 25596641"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                 << text.toStdString();
 }
@@ -219,7 +218,7 @@ TEST(KelvoPrint, WritesTheListAsXlsxWithNumbersDatesAndTexts) {
              {"B2", "s", "General", "Soustruh hrotový"},
              {"H2", "", "#,##0.00", "250000.5"},
              {"J2", "", "#,##0.00", "250000.5"}, // nothing posted: the price is left
-             {"D2", "", "dd.mm.yyyy", "41699"}, // 1 March 2014
+             {"D2", "", "dd.mm.yyyy", "41699"},  // 1 March 2014
              {"G2", "s", "General", "2"},
              {"R2", "", "#,##0.00", "0"},
              {"H3", "", "#,##0.00", "1234567.8"},

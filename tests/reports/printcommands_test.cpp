@@ -158,6 +158,11 @@ TEST_F(PrintTest, CardPrintJoinsRowsByInventoryNumberAndRefreshesTheList)
     EXPECT_EQ(engine.listed, QStringList({"INV-1 2014 A Zaúčtované odpisy",
                                           "INV-1 2014 N Plánované odpisy",
                                           "INV-1 2015 N Plánované odpisy"}));
+    // A second walk (an export after the preview) hands them out alike.
+    const QStringList firstWalk = engine.listed;
+    engine.snapshot();
+    engine.listed.sort();
+    EXPECT_EQ(engine.listed, firstWalk);
     EXPECT_EQ(engine.calls, QStringList({"bind", "load karta.fr3"}) + kNoFirmVariables +
                                 QStringList({"prepare", "preview"}));
     EXPECT_TRUE(reportQuery.isOpen());
