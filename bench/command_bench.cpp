@@ -14,6 +14,7 @@
 #include "register/cardcycles.h"
 #include "register/listsearch.h"
 #include "register/startup.h"
+#include "reports/firmdata.h"
 #include "reports/printcommands.h"
 #include "reports/reportengine.h"
 #include "ui/programwindows.h"
@@ -435,7 +436,7 @@ void measurePrints(Bench& b, AssetList& list, PrintCommands& prints, MeasuringFr
         bool listPrint;
     } printCommands[] = {
         {"print card (Tisk karty)", [&] { prints.printCard(); }, false},
-        {"print list (Tisk seznamu)", [&] { prints.printList(); }, true},
+        {"print list (Tisk seznamu)", [&] { prints.printList(true); }, true},
         {"print posted depreciation", [&] { prints.printPostedDepreciation(); }, false},
         {"print inventory list", [&] { prints.printInventory(inventoryDate); }, false},
     };
@@ -502,6 +503,12 @@ int main(int argc, char** argv) {
         measureList(bench, list);
         measureCardCommands(bench, list);
 
+        // A firm's prints read its data; without them the client's replay would
+        // meet a table that does not exist yet.
+        FirmStore(connection)
+            .save({QStringLiteral("Strojírny Brno s.r.o."), QStringLiteral("25596641"),
+                   QStringLiteral("CZ25596641"), QStringLiteral("Hlavní 12\n602 00 Brno"),
+                   QString()});
         Query reportQuery(connection);
         ReportEngine engine(clock, &messages);
         MeasuringFrontEnd frontEnd(engine, scratch.filePath(QStringLiteral("report.pdf")), span);

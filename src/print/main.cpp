@@ -1,7 +1,8 @@
 // kelvo-print: the program's reports from the command line. Renders a template
 // over the rows of one statement, with variables set to the given texts, into a
 // PDF file, PNG pages or, for a spreadsheet, the data rows as CSV or XLSX. The connection is read
-// from kelvo.ini beside the executable, as the program reads its own.
+// from kelvo.ini beside the executable, as the program reads its own; the firm data saved in
+// the database reach the template as they reach the program's prints.
 
 #include "core/clock.h"
 #include "core/messageservice.h"
@@ -9,6 +10,7 @@
 #include "db/schemaupgrade.h"
 #include "db/settingsfile.h"
 #include "reports/dataexport.h"
+#include "reports/firmdata.h"
 #include "reports/querydatasource.h"
 #include "reports/reportengine.h"
 #include "reports/xlsxexport.h"
@@ -118,6 +120,9 @@ int main(int argc, char* argv[])
         ReportEngine engine(clock, &messages);
         engine.bindDataSet(&binding);
         engine.loadFromFile(templateFile);
+        // The firm data as the program's prints offer them; --var may override.
+        for (const auto& [name, expression] : firmVariables(FirmStore(connection).read()))
+            engine.setVariable(name, expression);
         for (const auto& [name, expression] : variables)
             engine.setVariable(name, expression);
         if (!engine.prepare())

@@ -39,12 +39,46 @@ void RunReport(ReportFrontEnd& engine, MessageService& messages, const QStringLi
 PrintCommands::PrintCommands(Query& list, Query& reportQuery, ReportFrontEnd& engine,
                              QStringList arguments, MessageService& messages)
     : list_(list), reportQuery_(reportQuery), engine_(engine), arguments_(std::move(arguments)),
-      messages_(messages) {}
+      messages_(messages), firm_(list.connection()) {}
 
-void PrintCommands::run(const QString& templateFile, Query& dataSet,
-                        const ReportVariables& variables) {
+void PrintCommands::run(const QString& templateFile, ReportDataSource& rows,
+                        ReportVariables variables) {
+    variables += firmVariables(firm_.read());
+    RunReport(engine_, messages_, arguments_, templateFile, rows, variables);
+}
+
+void PrintCommands::run(const QString& templateFile, Query& dataSet, ReportVariables variables) {
     binding_.setQuery(dataSet);
-    RunReport(engine_, messages_, arguments_, templateFile, binding_, variables);
+    run(templateFile, binding_, std::move(variables));
+}
+
+QString PrintCommands::cardRowsStatement(qint64 cardId) {
+    // The card statement's rows once more, with the columns it leaves out; the
+    // columns both have match each row to its own.
+    return QStringLiteral(
+               "select odpisy.rok,odpisy.datum_odpisu,odpisy.koef_o,odpisy.procento_o,odpisy.zh,"
+               "odpisy.korun_o,odpisy.korun_do,\n"
+               " odpisy.odepsano,"
+               " if(odpisy.odepsano = 'A', 'Zaúčtované odpisy', 'Plánované odpisy') as stav,\n"
+               " odpisy.opravka_u,odpisy.opravka_d,odpisy.zh_d\n"
+               "from karta, odpisy where karta.cislokarty = odpisy.cislokarty and karta.id=") +
+           QString::number(cardId);
+}
+
+QString PrintCommands::listSumsStatement() {
+    // Each card's latest posted row, found as the inventory statement finds a
+    // card's latest row of a year.
+    return QStringLiteral(
+        "select karta.id,\n"
+        " if(odpisy.id is null, 0, odpisy.opravka_u) as opravka_u,\n"
+        " if(odpisy.id is null, karta.cena, odpisy.zh) as zh,\n"
+        " if(odpisy.id is null, 0, odpisy.opravka_d) as opravka_d,\n"
+        " if(odpisy.id is null, karta.cena, odpisy.zh_d) as zh_d\n"
+        "from karta left join (select id_karta,"
+        " cast(right(max(concat(rok, lpad(id, 11, '0'))), 11) as unsigned) as id\n"
+        " from odpisy where odepsano = 'A' group by id_karta) latest on latest.id_karta = "
+        "karta.id\n"
+        " left join odpisy on odpisy.id = latest.id");
 }
 
 void PrintCommands::printPostingList(Query& rowsToPost) {
@@ -64,15 +98,25 @@ void PrintCommands::printCard() {
         "select karta.* , odpisy.rok,odpisy.datum_odpisu,odpisy.koef_o,odpisy.procento_o,"
         "odpisy.zh,odpisy.korun_o,odpisy.korun_do from karta, odpisy"
         " where karta.cislokarty = odpisy.cislokarty"));
-    reportQuery_.addLine(QStringLiteral(" and karta.id=") +
-                         QString::number(list_.asInteger(QStringLiteral("id"))));
+    const qint64 cardId = list_.asInteger(QStringLiteral("id"));
+    reportQuery_.addLine(QStringLiteral(" and karta.id=") + QString::number(cardId));
     reportQuery_.open();
-    run(QStringLiteral("karta.fr3"), reportQuery_);
+    binding_.setQuery(reportQuery_);
+    extended_.set(binding_, list_.connection().select(cardRowsStatement(cardId)),
+                  {QStringLiteral("rok"), QStringLiteral("datum_odpisu"), QStringLiteral("koef_o"),
+                   QStringLiteral("procento_o"), QStringLiteral("zh"), QStringLiteral("korun_o"),
+                   QStringLiteral("korun_do")});
+    run(QStringLiteral("karta.fr3"), extended_);
     list_.refresh();
 }
 
-void PrintCommands::printList() {
-    run(QStringLiteral("seznam.fr3"), list_);
+void PrintCommands::printList(bool onlyCurrent) {
+    binding_.setQuery(list_);
+    extended_.set(binding_, list_.connection().select(listSumsStatement()), {QStringLiteral("id")});
+    run(QStringLiteral("seznam.fr3"), extended_,
+        {{QStringLiteral("rozsah_seznamu"),
+          onlyCurrent ? QStringLiteral("'Jen aktuální karty, bez vyřazených'")
+                      : QStringLiteral("'Všechny karty včetně vyřazených'")}});
 }
 
 void PrintCommands::printLabels() {

@@ -2,6 +2,8 @@
 
 #include "core/messageservice.h"
 #include "db/query.h"
+#include "reports/extracolumns.h"
+#include "reports/firmdata.h"
 #include "reports/querydatasource.h"
 
 #include <QDate>
@@ -60,7 +62,9 @@ struct InventoryDate {
     QDate date;    // the text read as a date; invalid when it is none
 };
 
-// The print commands of the main window.
+// The print commands of the main window. Besides what each print's own
+// statements give, every print reads the firm data once they have run and
+// offers them as the variables of firmVariables().
 class PrintCommands {
 public:
     // `list` is the asset list (ZQuery1 of the main window), `reportQuery` the
@@ -68,10 +72,17 @@ public:
     PrintCommands(Query& list, Query& reportQuery, ReportFrontEnd& engine, QStringList arguments,
                   MessageService& messages);
 
-    // "Tisk karty": the list's current card with its depreciation rows.
+    // "Tisk karty": the list's current card with its depreciation rows. Each
+    // row also carries its posted flag (ODEPSANO, with STAV the words a group
+    // header prints), its accumulated depreciation and its tax residual value
+    // (OPRAVKA_U, OPRAVKA_D, ZH_D), read by a second select of the same rows.
     void printCard();
-    // "Tisk seznamu": the list as shown, filter and sort included.
-    void printList();
+    // "Tisk seznamu": the list as shown, filter and sort included. Each card
+    // also carries what its posted years depreciated and left (OPRAVKA_U, ZH,
+    // OPRAVKA_D, ZH_D of its latest posted row; nothing depreciated and the
+    // price left for a card with none), read by a second select, and the
+    // variable "rozsah_seznamu" says whether discarded cards are listed.
+    void printList(bool onlyCurrent);
     // "Tisk odpisů": every posted depreciation row, by year.
     void printPostedDepreciation();
     // "Inventurní soupis", after the date dialog ended with "OK". The dialog
@@ -86,16 +97,22 @@ public:
 
     // The statement of the inventory list at a (valid) date, as its lines.
     static QStringList inventoryStatement(const QDate& date);
+    // The second selects of the card and list prints.
+    static QString cardRowsStatement(qint64 cardId);
+    static QString listSumsStatement();
 
 private:
-    void run(const QString& templateFile, Query& dataSet, const ReportVariables& variables = {});
+    void run(const QString& templateFile, ReportDataSource& rows, ReportVariables variables = {});
+    void run(const QString& templateFile, Query& dataSet, ReportVariables variables = {});
 
     Query& list_;
     Query& reportQuery_;
     ReportFrontEnd& engine_;
     QStringList arguments_;
     MessageService& messages_;
-    QueryDataSource binding_;  // frxDBDataset1: stays on the last print's data set
+    QueryDataSource binding_;     // frxDBDataset1: stays on the last print's data set
+    ExtraColumnsSource extended_; // binding_ with the card and list prints' further columns
+    FirmStore firm_;
 };
 
 } // namespace kelvo

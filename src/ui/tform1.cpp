@@ -16,6 +16,7 @@
 #include "reportui/reportwindows.h"
 #include "ui/searchdialog.h"
 #include "ui/tfdouctovani.h"
+#include "ui/tffirma.h"
 #include "ui/tfinventura.h"
 #include "ui/tfkarta.h"
 #include "ui/tfoznam.h"
@@ -333,6 +334,8 @@ void TForm1::buildMenus() {
             &TForm1::Nastavenprogramu1Click);
     addItem(service, "Kontrolanovverze1", QStringLiteral("Kontrola nové verze"),
             &TForm1::Kontrolanovverze1Click);
+    service->addSeparator();
+    addItem(service, "Udajeofirme1", QStringLiteral("Údaje o firmě"), &TForm1::Udajeofirme1Click);
 
     QMenu* end = bar->addMenu(QStringLiteral("Konec"));
     addItem(end, "Opravdu1", QStringLiteral("Opravdu"), &TForm1::Opravdu1Click);
@@ -430,7 +433,7 @@ void TForm1::Vybrankarta1Click() {
 }
 
 void TForm1::Seznamkaret1Click() {
-    prints_->printList();
+    prints_->printList(list_.onlyCurrent());
 }
 
 void TForm1::tiskodpis1Click() {
@@ -590,6 +593,11 @@ void TForm1::Odpiszveno201Click() {
 void TForm1::Nastavenprogramu1Click() {
     if (windows_.fservis)
         windows_.fservis->exec();
+}
+
+void TForm1::Udajeofirme1Click() {
+    TfFirma dialog(services_.connection, services_.messages, this);
+    dialog.edit();
 }
 
 void TForm1::Opravdu1Click() {

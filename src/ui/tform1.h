@@ -119,6 +119,7 @@ class TForm1 final : public QMainWindow {
     void Odpiszveno201Click();
     void Nastavenprogramu1Click();
     void Kontrolanovverze1Click();
+    void Udajeofirme1Click();
     // --- "Konec"
     void Opravdu1Click();
     // --- pop-up menu of the grid

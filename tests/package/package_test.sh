@@ -94,7 +94,8 @@ done
     fail "no karta.fr3 at $TEMPLATES_FROM_BINDIR from the installed program"
 
 # --- At work: the shipped script makes the database, the shipped kelvo-print
-# prints from it with the shipped template.
+# prints from it with the shipped label template (whose barcodes need the
+# packaged program's zint).
 client -e "drop database if exists $DATABASE; create database $DATABASE" &&
     client "$DATABASE" <"$ROOT/usr/share/kelvo/sql/schema.sql" &&
     client "$DATABASE" <"$ROOT/usr/share/kelvo/sql/seed.sql" &&
@@ -104,13 +105,13 @@ client -e "drop database if exists $DATABASE; create database $DATABASE" &&
 printf '[LogOn]\r\nIP=%s\r\nPort=%s\r\n' "${KELVO_TEST_DB_HOST:-127.0.0.1}" "$KELVO_TEST_DB_PORT" \
     >"$ROOT/usr/bin/kelvo.ini"
 if (cd "$WORK" && "$ROOT/usr/bin/kelvo-print" --database "$DATABASE" \
-    --template "$ROOT/usr/share/kelvo/templates/seznam.fr3" \
-    --sql 'select * from karta order by pora_cislo' --pdf "$WORK/seznam.pdf"); then
-    pdftotext -layout "$WORK/seznam.pdf" - >"$WORK/seznam.txt"
-    grep -q 'SEZNAM  *MAJETKU' "$WORK/seznam.txt" || fail "the printed list has no title"
-    grep -q 'Soustruh z balíčku' "$WORK/seznam.txt" || fail "the printed list lacks the card"
+    --template "$ROOT/usr/share/kelvo/templates/stitky.fr3" \
+    --sql 'select * from karta order by pora_cislo' --pdf "$WORK/stitky.pdf"); then
+    pdftotext -layout "$WORK/stitky.pdf" - >"$WORK/stitky.txt"
+    grep -q '00042' "$WORK/stitky.txt" || fail "the printed label lacks the inventory number"
+    grep -q 'Soustruh z balíčku' "$WORK/stitky.txt" || fail "the printed label lacks the card"
 else
-    fail "the installed kelvo-print could not print the list"
+    fail "the installed kelvo-print could not print the labels"
 fi
 
 if [ "$failures" -ne 0 ]; then

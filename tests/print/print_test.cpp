@@ -35,6 +35,14 @@ QString pdfText(const QString& pdf)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The list as the list print offers it: the cards with what their posted
+// years depreciated and left.
+QString listWithSums() {
+    return "select karta.*, sums.opravka_u, sums.zh, sums.opravka_d, sums.zh_d from karta join (" +
+           kelvo::PrintCommands::listSumsStatement() +
+           ") sums on sums.id = karta.id order by karta.pora_cislo";
+}
+
 } // namespace
 
 TEST(KelvoPrint, RendersTheInventoryListOverTheStatementWithItsDate) {
@@ -44,6 +52,7 @@ TEST(KelvoPrint, RendersTheInventoryListOverTheStatementWithItsDate) {
     db.admin().execute(
         "insert into odpisy (id_karta, cislokarty, rok, korun_o, opravka_u, zh) values "
         "(1, \"INV-1\", \"2014\", 27500, 27500, 222500)");
+    kelvo::FirmStore(db.admin()).save({"Kovárna 'U Kovadliny' s.r.o.", "25596641", "", "", ""});
     QTemporaryDir dir;
     const QString pdf = dir.filePath("invent.pdf");
     const PrintRun run = kelvoPrint(
@@ -52,8 +61,8 @@ TEST(KelvoPrint, RendersTheInventoryListOverTheStatementWithItsDate) {
              "kdatu=01.10.2014", "--pdf", pdf});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     const QString text = pdfText(pdf);
-    for (const char* expected :
-         {"01.10.2014", "INV-1", "Soustruh hrotový", "250 000,00", "222 500,00"})
+    for (const char* expected : {"01.10.2014", "INV-1", "Soustruh hrotový", "250 000,00",
+                                 "222 500,00", "Kovárna 'U Kovadliny' s.r.o.", "IČO: 25596641"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                 << text.toStdString();
 }
@@ -89,7 +98,7 @@ TEST(KelvoPrint, WritesTheListAsCsvWithTheTitlesOfItsColumns) {
     const QString csv = dir.filePath("seznam.csv");
     const PrintRun run = kelvoPrint(
         db, {"--template", kelvo::test::sourceDir() + "/src/reports/templates/seznam.fr3", "--sql",
-             "select * from karta order by pora_cislo", "--csv", csv});
+             listWithSums(), "--csv", csv});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -98,13 +107,15 @@ TEST(KelvoPrint, WritesTheListAsCsvWithTheTitlesOfItsColumns) {
         << "a byte-order mark tells a spreadsheet it is UTF-8";
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split("\r\n");
     const QStringList expected = {
-        "Invent. číslo;Název majetku;Dodavatel;Vstupní cena;Pořízeno;Doklad poř.;Umístění;"
-        "Odp. skupina;Způsob odpisování;Do používání;Vyřazeno;Doklad vyř.;Tech. zhod.;Doklad TZ;"
-        "Kč TZ;Poznámka",
+        "Invent. číslo;Název majetku;Dodavatel;Pořízeno;Doklad poř.;Umístění;Odp. skupina;"
+        "Vstupní cena;Oprávky účetní;Zůst. cena účetní;Do používání;Vyřazeno;Doklad vyř.;"
+        "Tech. zhod.;Doklad TZ;Způsob odpisování;Poznámka;Kč TZ;Oprávky daňové;Zůst. cena daňová",
         "INV-1;\"Soustruh \"\"SU 50\"\"; hrotový\";Strojírny "
-        "Kolín;250000,50;01.03.2014;FA-7;dílna;2;"
-        "rovnoměrně;15.03.2014;;;;;0,00;",
-        "INV-2;Vrtačka;;1234567,80;;;;1;zrychleně;;;;;;12000,00;\"dvě\nřádky\"", ""};
+        "Kolín;01.03.2014;FA-7;dílna;2;250000,50;0,00;250000,50;"
+        "15.03.2014;;;;;rovnoměrně;;0,00;0,00;250000,50",
+        "INV-2;Vrtačka;;;;;1;1234567,80;0,00;1234567,80;;;;;;zrychleně;\"dvě\nřádky\";12000,00;"
+        "0,00;1234567,80",
+        ""};
     EXPECT_EQ(lines, expected) << lines.join("|").toStdString();
 }
 
@@ -122,7 +133,7 @@ TEST(KelvoPrint, WritesTheListAsXlsxWithNumbersDatesAndTexts) {
     const QString xlsx = dir.filePath("seznam.xlsx");
     const PrintRun run = kelvoPrint(
         db, {"--template", kelvo::test::sourceDir() + "/src/reports/templates/seznam.fr3", "--sql",
-             "select * from karta order by pora_cislo", "--xlsx", xlsx});
+             listWithSums(), "--xlsx", xlsx});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     const auto cells = sheetCells(xlsx);
     struct Expected {
@@ -133,17 +144,18 @@ TEST(KelvoPrint, WritesTheListAsXlsxWithNumbersDatesAndTexts) {
     };
     for (const Expected& e : std::initializer_list<Expected>{
              {"A1", "s", "General", "Invent. číslo"},
-             {"D1", "s", "General", "Vstupní cena"},
-             {"E1", "s", "General", "Pořízeno"},
-             {"P1", "s", "General", "Poznámka"},
+             {"H1", "s", "General", "Vstupní cena"},
+             {"D1", "s", "General", "Pořízeno"},
+             {"Q1", "s", "General", "Poznámka"},
              {"A2", "s", "General", "00042"}, // an inventory number stays a text
              {"B2", "s", "General", "Soustruh hrotový"},
-             {"D2", "", "#,##0.00", "250000.5"},
-             {"E2", "", "dd.mm.yyyy", "41699"}, // 1 March 2014
-             {"H2", "s", "General", "2"},
-             {"O2", "", "#,##0.00", "0"},
-             {"D3", "", "#,##0.00", "1234567.8"},
-             {"O3", "", "#,##0.00", "12000"},
+             {"H2", "", "#,##0.00", "250000.5"},
+             {"J2", "", "#,##0.00", "250000.5"}, // nothing posted: the price is left
+             {"D2", "", "dd.mm.yyyy", "41699"},  // 1 March 2014
+             {"G2", "s", "General", "2"},
+             {"R2", "", "#,##0.00", "0"},
+             {"H3", "", "#,##0.00", "1234567.8"},
+             {"R3", "", "#,##0.00", "12000"},
          }) {
         const auto cell = cells.find(QString::fromUtf8(e.reference));
         ASSERT_NE(cell, cells.end()) << e.reference;
@@ -151,6 +163,6 @@ TEST(KelvoPrint, WritesTheListAsXlsxWithNumbersDatesAndTexts) {
         EXPECT_EQ(cell->second.numberFormat, e.numberFormat) << e.reference;
         EXPECT_EQ(cell->second.value, QString::fromUtf8(e.value)) << e.reference;
     }
-    EXPECT_EQ(cells.count("E3"), 0u) << "no date, no cell";
+    EXPECT_EQ(cells.count("D3"), 0u) << "no date, no cell";
     EXPECT_EQ(cells.count("A4"), 0u) << "one row per card";
 }

@@ -57,7 +57,10 @@ class RecordingEngine final : public ReportFrontEnd {
         }
     }
     Query* boundQuery() const {
-        auto* source = dynamic_cast<QueryDataSource*>(bound);
+        ReportDataSource* rows = bound;
+        if (auto* extended = dynamic_cast<ExtraColumnsSource*>(rows))
+            rows = extended->rows();
+        auto* source = dynamic_cast<QueryDataSource*>(rows);
         return source ? source->query() : nullptr;
     }
 
@@ -90,6 +93,15 @@ protected:
     RecordingEngine engine;
     ScriptedMessages messages;
 };
+
+// What every print reads after its own statements.
+const QString kFirmSelect =
+    QStringLiteral("select nazev, ico, dic, adresa, logo from firma where id = 1");
+
+// The variables of a print when no firm data were saved.
+const QStringList kNoFirmVariables{"variable firma_nazev=''", "variable firma_ico=''",
+                                   "variable firma_dic=''", "variable firma_adresa=''",
+                                   "variable firma_logo=''"};
 
 } // namespace
 
@@ -124,16 +136,36 @@ TEST_F(PrintTest, CardPrintJoinsRowsByInventoryNumberAndRefreshesTheList)
     PrintCommands print(list, reportQuery, engine, {"kelvo"}, messages);
     list.locate("id", "1");
     StatementLog log(connection);
+    engine.columns = QStringList{"cislokarty", "rok", "odepsano", "stav"};
     print.printCard();
-    EXPECT_EQ(log.statements.first(),
-              "select karta.* , odpisy.rok,odpisy.datum_odpisu,odpisy.koef_o,odpisy.procento_o,odpisy.zh,"
-              "odpisy.korun_o,odpisy.korun_do from karta, odpisy where karta.cislokarty = odpisy.cislokarty\n"
-              " and karta.id=1");
-    // Two cards share INV-1: the print of either carries the rows of both.
+    EXPECT_EQ(log.statements,
+              QStringList({
+                  "select karta.* , odpisy.rok,odpisy.datum_odpisu,odpisy.koef_o,odpisy.procento_o,odpisy.zh,"
+                  "odpisy.korun_o,odpisy.korun_do from karta, odpisy where karta.cislokarty = odpisy.cislokarty\n"
+                  " and karta.id=1",
+                  "select odpisy.rok,odpisy.datum_odpisu,odpisy.koef_o,odpisy.procento_o,odpisy.zh,"
+                  "odpisy.korun_o,odpisy.korun_do,\n"
+                  " odpisy.odepsano, if(odpisy.odepsano = 'A', 'Zaúčtované odpisy', 'Plánované odpisy') as stav,\n"
+                  " odpisy.opravka_u,odpisy.opravka_d,odpisy.zh_d\n"
+                  "from karta, odpisy where karta.cislokarty = odpisy.cislokarty and karta.id=1",
+                  kFirmSelect,
+                  "select * from karta where vyrazen=\"N\"\norder by pora_cislo",
+              }));
+    // Two cards share INV-1: the print of either carries the rows of both. Two
+    // of them look alike but for their flag; each flag is handed out once.
     EXPECT_EQ(engine.rows, 3);
-    EXPECT_EQ(engine.calls, QStringList({"bind", "load karta.fr3", "prepare", "preview"}));
+    engine.listed.sort();
+    EXPECT_EQ(engine.listed, QStringList({"INV-1 2014 A Zaúčtované odpisy",
+                                          "INV-1 2014 N Plánované odpisy",
+                                          "INV-1 2015 N Plánované odpisy"}));
+    // A second walk (an export after the preview) hands them out alike.
+    const QStringList firstWalk = engine.listed;
+    engine.snapshot();
+    engine.listed.sort();
+    EXPECT_EQ(engine.listed, firstWalk);
+    EXPECT_EQ(engine.calls, QStringList({"bind", "load karta.fr3"}) + kNoFirmVariables +
+                                QStringList({"prepare", "preview"}));
     EXPECT_TRUE(reportQuery.isOpen());
-    EXPECT_EQ(log.statements.last(), "select * from karta where vyrazen=\"N\"\norder by pora_cislo");
 
     // An empty list prints nothing and sends nothing.
     list.close();
@@ -149,30 +181,81 @@ TEST_F(PrintTest, ListAndPostedDepreciation)
 {
     PrintCommands print(list, reportQuery, engine, {"kelvo"}, messages);
     list.sortBy("nazev", SortOrder::Ascending);
-    print.printList();
+    StatementLog log(connection);
+    print.printList(true);
+    EXPECT_EQ(log.statements,
+              QStringList({"select karta.id,\n"
+                           " if(odpisy.id is null, 0, odpisy.opravka_u) as opravka_u,\n"
+                           " if(odpisy.id is null, karta.cena, odpisy.zh) as zh,\n"
+                           " if(odpisy.id is null, 0, odpisy.opravka_d) as opravka_d,\n"
+                           " if(odpisy.id is null, karta.cena, odpisy.zh_d) as zh_d\n"
+                           "from karta left join (select id_karta, cast(right(max(concat(rok, "
+                           "lpad(id, 11, '0'))), 11) as unsigned) as id\n"
+                           " from odpisy where odepsano = 'A' group by id_karta) latest on "
+                           "latest.id_karta = karta.id\n"
+                           " left join odpisy on odpisy.id = latest.id",
+                           kFirmSelect}));
     EXPECT_EQ(engine.boundQuery(), &list);
     EXPECT_EQ(engine.rows, 2);
     // The engine walked the list itself: it ends on its last row.
     EXPECT_EQ(list.currentRow(), 1);
+    EXPECT_TRUE(
+        engine.calls.contains("variable rozsah_seznamu='Jen aktuální karty, bez vyřazených'"));
+    print.printList(false);
+    EXPECT_TRUE(engine.calls.contains("variable rozsah_seznamu='Všechny karty včetně vyřazených'"));
 
-    StatementLog log(connection);
+    log.statements.clear();
     print.printPostedDepreciation();
     EXPECT_EQ(log.statements,
-              QStringList{"select * from odpisy where odepsano=\"A\"  order by rok"});
+              QStringList({"select * from odpisy where odepsano=\"A\"  order by rok", kFirmSelect}));
     EXPECT_EQ(engine.rows, 2);
     EXPECT_FALSE(reportQuery.isOpen());
 }
 
+// Until the firm data are saved the prints read them as empty and create no
+// table; once saved, every print offers them, quotes doubled so that the
+// engine reads the text back as it was typed.
+TEST_F(PrintTest, FirmDataReachEveryPrintAsQuotedTexts) {
+    PrintCommands print(list, reportQuery, engine, {"kelvo"}, messages);
+    Query posting(connection);
+    posting.openText("select * from odpisy where odepsano = \"N\" order by cislokarty");
+    print.printPostingList(posting);
+    EXPECT_EQ(engine.calls, QStringList({"bind", "load odpisy.fr3"}) + kNoFirmVariables +
+                                QStringList({"prepare", "preview"}));
+    EXPECT_EQ(db.scalar("select count(*) from information_schema.tables "
+                        "where table_schema = database() and table_name = 'firma'"),
+              "0");
+
+    FirmStore(connection).save({"Kovárna 'U Kovadliny' s.r.o.", "25596641", "CZ25596641",
+                                "Hlavní 12\n\n110 00 Praha 1", "/tmp/logo's.png"});
+    const QStringList firm{"variable firma_nazev='Kovárna ''U Kovadliny'' s.r.o.'",
+                           "variable firma_ico='25596641'", "variable firma_dic='CZ25596641'",
+                           "variable firma_adresa='Hlavní 12, 110 00 Praha 1'",
+                           "variable firma_logo='/tmp/logo''s.png'"};
+    engine.calls.clear();
+    StatementLog log(connection);
+    print.printPostedDepreciation();
+    EXPECT_EQ(log.statements,
+              QStringList({"select * from odpisy where odepsano=\"A\"  order by rok", kFirmSelect}));
+    EXPECT_EQ(engine.calls,
+              QStringList({"bind", "load odpisy.fr3"}) + firm + QStringList({"prepare", "preview"}));
+    engine.calls.clear();
+    print.printPostingList(posting);
+    EXPECT_EQ(engine.calls,
+              QStringList({"bind", "load odpisy.fr3"}) + firm + QStringList({"prepare", "preview"}));
+}
+
 // Labels come for the cards of the list as it stands, sorted and filtered: the
-// engine walks the list's own rows, and nothing is sent to the server.
-TEST_F(PrintTest, LabelsPrintTheListAsShownWithoutAStatement) {
+// engine walks the list's own rows, and only the firm data is read.
+TEST_F(PrintTest, LabelsPrintTheListAsShownReadingOnlyTheFirm) {
     PrintCommands print(list, reportQuery, engine, {"kelvo"}, messages);
     list.sortBy("nazev", SortOrder::Ascending);
     engine.columns = QStringList{"cislokarty", "nazev"};
     StatementLog log(connection);
     print.printLabels();
-    EXPECT_TRUE(log.statements.isEmpty()) << log.statements.join('\n').toStdString();
-    EXPECT_EQ(engine.calls, QStringList({"bind", "load stitky.fr3", "prepare", "preview"}));
+    EXPECT_EQ(log.statements, QStringList({kFirmSelect}));
+    EXPECT_EQ(engine.calls, QStringList({"bind", "load stitky.fr3"}) + kNoFirmVariables +
+                                QStringList({"prepare", "preview"}));
     EXPECT_EQ(engine.boundQuery(), &list);
     EXPECT_EQ(engine.listed, QStringList({"INV-2 Lis", "INV-1 Vrtačka"}));
 }
@@ -198,12 +281,14 @@ TEST_F(PrintTest, InventoryAtADate) {
     PrintCommands print(list, reportQuery, engine, {"kelvo", "/ES"}, messages);
     StatementLog log(connection);
     print.printInventory({"01.10.2014", QDate(2014, 10, 1)});
-    EXPECT_EQ(log.statements.first(), kInventoryStatement2014);
+    EXPECT_EQ(log.statements,
+              QStringList({kInventoryStatement2014, kFirmSelect,
+                           "select * from karta where vyrazen=\"N\"\norder by pora_cislo"}));
     // Card 1, acquired on the day, with its own 2014 row only; its namesake
     // is flagged discarded without a date, card 2 was acquired a day later.
     EXPECT_EQ(engine.rows, 1);
-    EXPECT_EQ(engine.calls,
-              QStringList({"bind", "load invent.fr3", "variable kdatu='01.10.2014'", "design"}));
+    EXPECT_EQ(engine.calls, QStringList({"bind", "load invent.fr3", "variable kdatu='01.10.2014'"}) +
+                                kNoFirmVariables + QStringList{"design"});
     EXPECT_TRUE(reportQuery.isOpen());
 
     // A text that is no date (the dialog refuses it) prints nothing at all.
@@ -288,4 +373,28 @@ TEST(InventoryList, ListsWhatIsHeldAtTheDateWithItsSumsAsTheyStand) {
                         "where table_schema = database() and table_name = 'karta' "
                         "order by ordinal_position"));
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// Beside each listed card, what its posted years depreciated and left: its
+// latest posted year's row, whatever order the rows were written in; a card
+// with nothing posted has depreciated nothing and is left at its price.
+TEST(ListPrint, OffersWhatThePostedYearsLeftBesideEachCard) {
+    TestDatabase db{QStringLiteral("listsums")};
+    db.admin().execute("insert into karta (id, pora_cislo, cislokarty, cena, vyrazen) values "
+                       "(1, '01', 'A', 10000, 'N'), (2, '02', 'B', 5000, 'N'), "
+                       "(3, '03', 'C', 8000, 'N'), (4, '04', 'D', 7000, 'A')");
+    db.admin().execute(
+        "insert into odpisy (id_karta, rok, opravka_u, zh, opravka_d, zh_d, odepsano) values "
+        "(1, '2023', 2000, 8000, 2400, 7600, 'A'), (1, '2022', 1000, 9000, 1200, 8800, 'A'),"
+        "(1, '2024', 3000, 7000, 3600, 6400, 'N'), (2, '2024', 500, 4500, 500, 4500, 'N'),"
+        "(3, '2021', 800, 7200, 900, 7100, 'A'), (4, '2021', 700, 6300, 700, 6300, 'A')");
+    Connection connection{db.params()};
+    Query list{connection}, reportQuery{connection};
+    list.openText("select * from karta where vyrazen=\"N\"\norder by pora_cislo");
+    RecordingEngine engine;
+    engine.columns = QStringList{"pora_cislo", "opravka_u", "zh", "opravka_d", "zh_d"};
+    ScriptedMessages messages;
+    PrintCommands(list, reportQuery, engine, {"kelvo"}, messages).printList(true);
+    EXPECT_EQ(engine.listed, QStringList({"01 2000 8000 2400 7600", "02 0 5000 0 5000",
+                                          "03 800 7200 900 7100"}));
 }

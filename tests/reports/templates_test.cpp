@@ -3,8 +3,10 @@
 #include "reportfixture.h"
 
 #include "reports/datasource.h"
+#include "reports/firmdata.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace kelvo::test {
@@ -57,26 +59,39 @@ const Card kLathe{1, "000123", "Soustruh SV18", 125000.0, QDate(2012, 3, 15)};
 const Card kDrill{2, "000124", "Vrtačka stolní", 2500.5, QDate(2013, 6, 1)};
 const Card kCar{3, "000200", "Osobní automobil", 480000.0, QDate(2014, 1, 31)};
 
+// The lathe's card print: 2012 and 2013 posted, 2014 still planned; the
+// accounting and the tax plan apart, each with its accumulated depreciation
+// and residual value.
 MemoryDataSource cardRows() {
     MemoryDataSource data(kCardColumns + QStringList{"rok", "datum_odpisu", "koef_o", "procento_o",
-                                                     "zh", "korun_o", "korun_do"});
+                                                     "zh", "korun_o", "korun_do", "odepsano",
+                                                     "stav", "opravka_u", "opravka_d", "zh_d"});
     const double accounting[] = {11000, 28500, 28500};
     const double tax[] = {12500, 28125.5, 28125};
-    double residual = kLathe.price;
+    double accumulated = 0, accumulatedTax = 0;
     for (int i = 0; i < 3; ++i) {
-        residual -= tax[i];
+        accumulated += accounting[i];
+        accumulatedTax += tax[i];
+        const bool posted = i < 2;
         data.addRow(cardValues(kLathe) +
                     QVariantList{QString::number(2012 + i),
-                                 QDateTime(QDate(2013 + i, 1, 31), QTime(0, 0)),
-                                 QStringLiteral("P"), 11.0, residual, accounting[i], tax[i]});
+                                 posted ? QVariant(QDateTime(QDate(2013 + i, 1, 31), QTime(0, 0)))
+                                        : QVariant(),
+                                 QStringLiteral("P"), 11.0, kLathe.price - accumulated,
+                                 accounting[i], tax[i], posted ? "A" : "N",
+                                 posted ? "Zaúčtované odpisy" : "Plánované odpisy", accumulated,
+                                 accumulatedTax, kLathe.price - accumulatedTax});
     }
     return data;
 }
 
+// The list with what each card's posted years depreciated and left: the lathe
+// posted 2012 and 2013, the drill 2013, the car nothing yet.
 MemoryDataSource listRows() {
-    MemoryDataSource data(kCardColumns);
-    for (const Card& c : {kLathe, kDrill, kCar})
-        data.addRow(cardValues(c));
+    MemoryDataSource data(kCardColumns + QStringList{"opravka_u", "zh", "opravka_d", "zh_d"});
+    data.addRow(cardValues(kLathe) + QVariantList{39500.0, 85500.0, 40625.5, 84374.5});
+    data.addRow(cardValues(kDrill) + QVariantList{1000.0, 1500.5, 1250.25, 1250.25});
+    data.addRow(cardValues(kCar) + QVariantList{0.0, 480000.0, 0.0, 480000.0});
     return data;
 }
 
@@ -84,7 +99,7 @@ MemoryDataSource inventoryRows() {
     MemoryDataSource data(kCardColumns + QStringList{"rok", "datum_odpisu", "opravka_u",
                                                      "opravka_d", "zh", "korun_o", "korun_do"});
     data.addRow(cardValues(kLathe) +
-                QVariantList{"2014", QVariant(), 68000.0, 68750.5, 56249.5, 28500.0, 28125.0});
+                QVariantList{"2014", QVariant(), 68000.0, 68750.5, 57000.0, 28500.0, 28125.0});
     data.addRow(cardValues(kDrill) +
                 QVariantList{"2014", QVariant(), 1000.25, 1000.25, 1500.25, 500.0, 500.0});
     return data;
@@ -148,16 +163,18 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"karta.fr3",
                      cardRows,
                      QString(),
-                     {"KARTA DLOUHODOBÉHO MAJETKU", "Datum tisku: 01.10.2014", "000123",
+                     {"KARTA DLOUHODOBÉHO MAJETKU", "vytištěno 01.10.2014", "000123",
                       "Soustruh SV18", "Strojírny Brno a.s.", "125 000,00 Kč", "15.03.2012", "FP-1",
                       "Dílna 2", "rovnoměrný", "Pravidelná revize", "2012", "11,00", "28 125,50",
-                      "31.01.2014", "56 249,50", "68 000,00", "68 750,50", "Strana 1 z 1"}},
+                      "31.01.2014", "56 249,50", "68 000,00", "68 750,50", "Zaúčtované odpisy",
+                      "39 500,00", "40 625,50", "Plánované odpisy", "Strana 1 / 1"}},
         TemplateCase{"seznam.fr3",
                      listRows,
                      QString(),
                      {"SEZNAM MAJETKU", "Invent. číslo", "Vstupní cena", "Soustruh SV18",
                       "Vrtačka stolní", "Osobní automobil", "2 500,50", "31.01.2014", "607 500,50",
-                      "Počet položek: 3", "Strana 1 z 1"}},
+                      "40 500,00", "567 000,50", "41 875,75", "565 624,75",
+                      "počet karet: 3", "Strana 1 / 1"}},
         TemplateCase{"odpisy.fr3",
                      [] { return depreciationRows(2); },
                      QString(),
@@ -165,16 +182,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "Inv. číslo", "název",           "Cena",
                       "Odepsáno",   "Datum odpisu",    "Sk. odpisu",
                       "Zp. odpisu", "Rok odpisu 2013", "Rok odpisu 2014",
-                      "000124",     "127 500,50",      "Celkem za rok 2013",
-                      "255 001,00", "2 500,50",        "15.01.2015",
-                      "zrychlený",  "Strana 1 z 1"}},
+                      "000124",     "Celkem za rok 2013", "Celkem za všechny roky",
+                      "5 001,00",   "2 500,50",        "15.01.2015",
+                      "zrychlený",  "Strana 1 / 1"}},
         TemplateCase{"invent.fr3",
                      inventoryRows,
                      QStringLiteral("'01.10.2014'"),
                      {"INVENTURNÍ SOUPIS MAJETKU ke dni 01.10.2014", "Soustruh SV18",
-                      "Vrtačka stolní", "127 500,50", "69 000,25", "57 749,75", "položek: 2",
+                      "Vrtačka stolní", "127 500,50", "69 000,25", "58 500,25", "položek: 2",
                       "Inventura provedena dne:", "Inventarizační komise",
-                      "Předseda:", "Podpis:", "Strana 1 z 1"}}),
+                      "Předseda:", "Podpis:", "Strana 1 / 1"}}),
     [](const auto& info) {
         return std::string(QString::fromLatin1(info.param.file).section('.', 0, 0).toStdString());
     });
@@ -195,7 +212,7 @@ TEST(DefaultTemplates, LongDepreciationListRepeatsHeadersAndNumbersPages) {
     const QString second = pdfText(pdf, 2);
     EXPECT_TRUE(second.contains(QStringLiteral("Datum odpisu"))) << second.toStdString();
     EXPECT_TRUE(second.contains(QStringLiteral("Rok odpisu"))) << second.toStdString();
-    EXPECT_TRUE(second.contains(QStringLiteral("Strana 2 z ") + pages)) << pages.toStdString() << second.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("Strana 2 / ") + pages)) << pages.toStdString() << second.toStdString();
     EXPECT_FALSE(second.contains(QStringLiteral("SEZNAM")))
         << "the title is on the first page only";
     // 40 rows of 1 250,25 tax depreciation a year, 80 in all.
@@ -203,6 +220,89 @@ TEST(DefaultTemplates, LongDepreciationListRepeatsHeadersAndNumbersPages) {
     EXPECT_EQ(all.count(QStringLiteral(" 50 010,00")), 2) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("100 020,00")));
 }
+
+// A firm as the dialog keeps it; the quotes in its name must reach the page.
+const FirmData kFirm{"Strojírny 'Na Výsluní' s.r.o.", "25596641", "CZ25596641",
+                     "Průmyslová 1548/12\n602 00 Brno", ""};
+
+// Each default template over its rows, with the firm data and the variables
+// its print sets, prepared as the program prepares it.
+struct Printed {
+    EngineFixture f;
+    MemoryDataSource data;
+
+    Printed(const TemplateCase& c) : data(c.rows()) {
+        f.engine.setTextMeasurer(std::make_unique<FontTextMeasurer>());
+        f.engine.bindDataSet(&data);
+        f.engine.loadFromFile(QStringLiteral(KELVO_SOURCE_DIR "/src/reports/templates/") +
+                              QLatin1String(c.file));
+        EXPECT_TRUE(f.engine.loadError().isEmpty()) << f.engine.loadError().toStdString();
+        if (!c.kdatu.isNull())
+            f.engine.setVariable(QStringLiteral("kdatu"), c.kdatu);
+        f.engine.setVariable(QStringLiteral("rozsah_seznamu"),
+                             QStringLiteral("'Jen aktuální karty, bez vyřazených'"));
+        for (const auto& [name, value] : firmVariables(kFirm))
+            f.engine.setVariable(name, value);
+        EXPECT_TRUE(f.engine.prepare()) << f.engine.errorText().toStdString();
+    }
+};
+
+const TemplateCase kWithFirm[] = {
+    {"karta.fr3", cardRows, QString(), {}},
+    {"seznam.fr3", listRows, QString(), {}},
+    {"odpisy.fr3", [] { return depreciationRows(2); }, QString(), {}},
+    {"invent.fr3", inventoryRows, QStringLiteral("'01.10.2014'"), {}},
+};
+
+class DefaultTemplateWithFirm : public ::testing::TestWithParam<TemplateCase> {};
+
+// The first page as pdftotext lays it out, against a reference written by hand
+// from the rows above and reviewed against the rendered page.
+TEST_P(DefaultTemplateWithFirm, FirstPageReadsAsItsReviewedReference) {
+    const TemplateCase& c = GetParam();
+    Printed printed(c);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    ASSERT_TRUE(printed.f.engine.exportPdf(pdf));
+    QString text = pdfText(pdf, 1);
+    if (text.endsWith(QLatin1Char('\f'))) // the page break after the page
+        text.chop(1);
+
+    const QString name = QString::fromLatin1(c.file).section('.', 0, 0);
+    QFile reference(QStringLiteral(KELVO_SOURCE_DIR "/tests/reports/reference/") + name +
+                    QStringLiteral(".txt"));
+    ASSERT_TRUE(reference.open(QIODevice::ReadOnly)) << reference.fileName().toStdString();
+    const QString expected = QString::fromUtf8(reference.readAll());
+    EXPECT_EQ(text, expected) << "rendered page:\n" << text.toStdString();
+}
+
+// No text of a default template stands over another one, on any page.
+TEST_P(DefaultTemplateWithFirm, NoTextIsPrintedOverAnother) {
+    Printed printed(GetParam());
+    const PageModel& model = printed.f.engine.pageModel();
+    for (int p = 0; p < model.pageCount(); ++p) {
+        const Page& page = model.pages[size_t(p)];
+        for (size_t i = 0; i < page.texts.size(); ++i) {
+            for (size_t j = i + 1; j < page.texts.size(); ++j) {
+                const TextRun& a = page.texts[i];
+                const TextRun& b = page.texts[j];
+                const double eps = 0.01;
+                const bool apart = a.x + a.width <= b.x + eps || b.x + b.width <= a.x + eps ||
+                                   a.y + a.height <= b.y + eps || b.y + b.height <= a.y + eps;
+                EXPECT_TRUE(apart) << "page " << p + 1 << ": \""
+                                   << page.text(a, model.pageCount()).toStdString() << "\" over \""
+                                   << page.text(b, model.pageCount()).toStdString() << "\"";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, DefaultTemplateWithFirm, ::testing::ValuesIn(kWithFirm),
+                         [](const auto& info) {
+                             return std::string(QString::fromLatin1(info.param.file)
+                                                    .section('.', 0, 0)
+                                                    .toStdString());
+                         });
 
 } // namespace
 } // namespace kelvo::test

@@ -81,6 +81,7 @@ TestDatabase::TestDatabase(const QString& name, bool upgraded) : ownsDatabase_(!
         params_ = shared->params;
         admin_ = std::make_unique<Connection>(params_);
         admin_->execute(QStringLiteral("drop table if exists _pkarta"));
+        admin_->execute(QStringLiteral("drop table if exists firma"));
         admin_->execute(QStringLiteral("truncate table karta"));
         admin_->execute(QStringLiteral("truncate table odpisy"));
         // The seeded tables are built again only when a test changed them.

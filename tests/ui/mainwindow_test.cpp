@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, MenusHoldTheItemsInOrder) {
     EXPECT_EQ(items[2],
               QStringList({"Odpisové skupiny", "Rovnoměrný odpis", "Zrychlený odpis",
                            "Odpis-zvýšen o 10%", "Odpis-zvýšen o 15%", "Odpis-zvýšen o 20%", "-",
-                           "Nastavení programu", "Kontrola nové verze"}));
+                           "Nastavení programu", "Kontrola nové verze", "-", "Údaje o firmě"}));
     EXPECT_EQ(items[3], QStringList({"Opravdu"}));
     EXPECT_EQ(itemsOf(form->suiPopupMenu1),
               QStringList({"Hledat v seznamu", "Vymazat záznam", "Vyřadit kartu", "-",
