@@ -417,7 +417,8 @@ class Writer {
 
     void writeItem(const ReportItem& item) {
         static const QString names[] = {QStringLiteral("text"), QStringLiteral("line"),
-                                        QStringLiteral("rect")};
+                                        QStringLiteral("rect"), QStringLiteral("image"),
+                                        QStringLiteral("barcode")};
         xml_.writeStartElement(names[int(item.kind)]);
         xml_.writeAttribute(QStringLiteral("x"), numberText(item.x));
         xml_.writeAttribute(QStringLiteral("y"), numberText(item.y));
