@@ -58,17 +58,64 @@ void PrintCommands::printCard() {
         messages_.show(infoMessage(QStringLiteral("V seznamu není žádná karta k tisku.")));
         return;
     }
+    openCardRows(QString::number(list_.asInteger(QStringLiteral("id"))));
+    run(QStringLiteral("karta.fr3"), reportQuery_);
+    list_.refresh();
+}
+
+void PrintCommands::openCardRows(const QString& id) {
     reportQuery_.close();
     reportQuery_.clearText();
     reportQuery_.addLine(QStringLiteral(
         "select karta.* , odpisy.rok,odpisy.datum_odpisu,odpisy.koef_o,odpisy.procento_o,"
         "odpisy.zh,odpisy.korun_o,odpisy.korun_do from karta, odpisy"
         " where karta.cislokarty = odpisy.cislokarty"));
-    reportQuery_.addLine(QStringLiteral(" and karta.id=") +
-                         QString::number(list_.asInteger(QStringLiteral("id"))));
+    reportQuery_.addLine(QStringLiteral(" and karta.id=") + id);
     reportQuery_.open();
-    run(QStringLiteral("karta.fr3"), reportQuery_);
-    list_.refresh();
+}
+
+void PrintCommands::design(const QString& templateFile, Query& dataSet,
+                           const ReportVariables& variables) {
+    binding_.setQuery(dataSet);
+    engine_.bind(binding_);
+    const bool loaded = engine_.load(templateFile);
+    for (const auto& [name, expression] : variables)
+        engine_.setVariable(name, expression);
+    engine_.design(loaded ? QString() : unreadableTemplateText(templateFile));
+}
+
+void PrintCommands::designTemplate(DesignedPrint print, const QDate& inventoryDate) {
+    switch (print) {
+    case DesignedPrint::Card: {
+        // Without a card the template is still designed, on its columns alone.
+        const bool hasCard = list_.isOpen() && !list_.isEmpty();
+        openCardRows(hasCard ? QString::number(list_.asInteger(QStringLiteral("id")))
+                             : QStringLiteral("0"));
+        design(QStringLiteral("karta.fr3"), reportQuery_);
+        break;
+    }
+    case DesignedPrint::List:
+        design(QStringLiteral("seznam.fr3"), list_);
+        break;
+    case DesignedPrint::PostedDepreciation:
+        reportQuery_.setText(
+            QStringLiteral("select * from odpisy where odepsano=\"A\"  order by rok"));
+        reportQuery_.open();
+        design(QStringLiteral("odpisy.fr3"), reportQuery_);
+        reportQuery_.close();
+        break;
+    case DesignedPrint::Inventory:
+        reportQuery_.close();
+        reportQuery_.clearText();
+        for (const QString& line : inventoryStatement(inventoryDate))
+            reportQuery_.addLine(line);
+        reportQuery_.open();
+        design(QStringLiteral("invent.fr3"), reportQuery_,
+               {{QStringLiteral("kdatu"), QLatin1Char('\'') +
+                                              inventoryDate.toString(QStringLiteral("dd.MM.yyyy")) +
+                                              QLatin1Char('\'')}});
+        break;
+    }
 }
 
 void PrintCommands::printList() {

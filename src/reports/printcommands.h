@@ -60,6 +60,9 @@ struct InventoryDate {
     QDate date;    // the text read as a date; invalid when it is none
 };
 
+// The prints whose templates "Návrh tiskových sestav" opens.
+enum class DesignedPrint { Card, List, PostedDepreciation, Inventory };
+
 // The print commands of the main window.
 class PrintCommands {
 public:
@@ -81,10 +84,18 @@ public:
     // The yearly posting's list of the rows about to be posted.
     void printPostingList(Query& rowsToPost);
 
+    // "Návrh tiskových sestav": the designer on one print's template with the
+    // data its print binds: the list's current card (none when the list is
+    // empty), the list as shown, the posted rows, or the inventory at
+    // `inventoryDate` with "kdatu" set. Nothing is prepared or previewed.
+    void designTemplate(DesignedPrint print, const QDate& inventoryDate);
+
     // The statement of the inventory list at a (valid) date, as its lines.
     static QStringList inventoryStatement(const QDate& date);
 
 private:
+    void openCardRows(const QString& id);
+    void design(const QString& templateFile, Query& dataSet, const ReportVariables& variables = {});
     void run(const QString& templateFile, Query& dataSet, const ReportVariables& variables = {});
 
     Query& list_;

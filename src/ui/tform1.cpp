@@ -28,6 +28,7 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
@@ -200,6 +201,9 @@ void TForm1::buildMenus() {
     print->addSeparator();
     addItem(print, "Inventurnsoupis1", QStringLiteral("Inventurní soupis"),
             &TForm1::Inventurnsoupis1Click);
+    print->addSeparator();
+    addItem(print, "Navrhsestav1", QStringLiteral("Návrh tiskových sestav"),
+            &TForm1::Navrhsestav1Click);
 
     QMenu* service = bar->addMenu(QStringLiteral("Servis"));
     service->setObjectName(QStringLiteral("Servis1"));
@@ -319,6 +323,34 @@ void TForm1::Inventurnsoupis1Click() {
     if (!windows_.finventura || windows_.finventura->exec() != 1)
         return;
     prints_->printInventory(windows_.finventura->inventoryDate());
+}
+
+void TForm1::Navrhsestav1Click() {
+    // The four prints' templates, each designed over the data its print binds.
+    static const std::pair<const char*, DesignedPrint> choices[] = {
+        {"Karta majetku (karta.fr3)", DesignedPrint::Card},
+        {"Seznam majetku (seznam.fr3)", DesignedPrint::List},
+        {"Odpisy (odpisy.fr3)", DesignedPrint::PostedDepreciation},
+        {"Inventurní soupis (invent.fr3)", DesignedPrint::Inventory},
+    };
+    QStringList names;
+    for (const auto& choice : choices)
+        names << QString::fromUtf8(choice.first);
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("Navrhsestav"));
+    dialog.setWindowTitle(QStringLiteral("Návrh tiskových sestav"));
+    dialog.setLabelText(QStringLiteral("Kterou sestavu navrhnout?"));
+    dialog.setComboBoxItems(names);
+    dialog.setComboBoxEditable(false);
+    dialog.setOkButtonText(QStringLiteral("Navrhnout"));
+    dialog.setCancelButtonText(QStringLiteral("Storno"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const qsizetype chosen = names.indexOf(dialog.textValue());
+    if (chosen < 0)
+        return;
+    // The inventory template shows the holding as of today.
+    prints_->designTemplate(choices[chosen].second, services_.clock.today());
 }
 
 void TForm1::Kontrolanovverze1Click() {

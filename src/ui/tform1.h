@@ -97,6 +97,7 @@ class TForm1 final : public QMainWindow {
     void Seznamkaret1Click();
     void tiskodpis1Click();
     void Inventurnsoupis1Click();
+    void Navrhsestav1Click();
     // --- "Servis"
     void Definiceodpisovchskupin1Click();
     void Rovnomrnodpis1Click();
