@@ -8,7 +8,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace kelvo {
 
@@ -34,6 +36,13 @@ std::vector<QPointF> handlePoints(const QRectF& r) {
             r.topRight(),    QPointF(r.right(), r.center().y()),
             r.bottomRight(), QPointF(r.center().x(), r.bottom()),
             r.bottomLeft(),  QPointF(r.left(), r.center().y())};
+}
+
+// The data set's name takes most of a narrow column: the field's name says enough.
+QString shortened(QString text) {
+    static const QRegularExpression field(
+        QStringLiteral("%1\\.\"([^\"]*)\"").arg(QRegularExpression::escape(kDataSetName)));
+    return text.replace(field, QStringLiteral("\\1"));
 }
 
 } // namespace
@@ -158,7 +167,7 @@ class DesignItemGraphic final : public QGraphicsItem {
         painter->setClipRect(r.adjusted(-1, -1, 1, 1));
         painter->setFont(font);
         painter->setPen(ink);
-        painter->drawText(r, flags, item_.text);
+        painter->drawText(r, flags, shortened(item_.text));
         painter->restore();
     }
 
@@ -275,6 +284,27 @@ void DesignCanvas::rebuild() {
     }
     s->setSceneRect(
         QRectF(-kPageGap, -kPageGap, page.width() * S + 2 * kPageGap, pageHeight + 2 * kPageGap));
+}
+
+void DesignCanvas::setZoom(double zoom) {
+    fitWidth_ = false;
+    setTransform(QTransform::fromScale(std::clamp(zoom, 0.25, 4.0), std::clamp(zoom, 0.25, 4.0)));
+}
+
+void DesignCanvas::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    if (fitWidth_ && sceneRect().width() > 0) {
+        const double z = std::clamp((viewport()->width() - 4) / sceneRect().width(), 0.25, 2.0);
+        setTransform(QTransform::fromScale(z, z));
+    }
+}
+
+void DesignCanvas::wheelEvent(QWheelEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        setZoom(zoom() * (event->angleDelta().y() > 0 ? 1.15 : 1 / 1.15));
+        return;
+    }
+    QGraphicsView::wheelEvent(event);
 }
 
 QStringList DesignCanvas::bandCaptions() const {

@@ -39,6 +39,10 @@ class DesignCanvas : public QGraphicsView {
     // The caption of every band, top to bottom.
     QStringList bandCaptions() const;
 
+    // The page follows the width of the view until a zoom is set (Ctrl+wheel).
+    void setZoom(double zoom);
+    double zoom() const { return transform().m11(); }
+
   public slots:
     void rebuild();
 
@@ -47,6 +51,8 @@ class DesignCanvas : public QGraphicsView {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -67,6 +73,7 @@ class DesignCanvas : public QGraphicsView {
     TemplateDocument& doc_;
     std::vector<BandPlace> bands_;
     std::vector<DesignItemGraphic*> graphics_;
+    bool fitWidth_ = true;
     Drag drag_ = Drag::None;
     QPointF dragStart_;
     int handle_ = -1; // the handle grabbed for a resize

@@ -121,7 +121,7 @@ ReportDesigner::ReportDesigner(ReportEngine& engine, MessageService* messages, Q
     splitter->addWidget(tabs_);
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 760, 420});
+    splitter->setSizes({190, 830, 440});
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("designerStatus"));

@@ -196,6 +196,7 @@ struct VisualFixture : DesignerFixture {
         designer = std::make_unique<ReportDesigner>(engine, &messages);
         designer->show();
         canvas = designer->canvas();
+        canvas->setZoom(1); // a millimetre is four pixels: the points below stay exact
         ASSERT_TRUE(QTest::qWaitForWindowExposed(designer.get()));
     }
 
