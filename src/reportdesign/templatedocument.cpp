@@ -112,6 +112,16 @@ bool same(const ReportTemplate& a, const ReportTemplate& b) {
            same(a.pageFooter, b.pageFooter);
 }
 
+// A template file opens with a declaration and often a comment that says what
+// it prints; written anew it keeps them.
+QString keepingProlog(const QString& written, const QString& previous) {
+    const qsizetype writtenStart = written.indexOf(QLatin1String("<report"));
+    const qsizetype previousStart = previous.indexOf(QLatin1String("<report"));
+    if (writtenStart < 0 || previousStart < 0)
+        return written;
+    return previous.left(previousStart) + written.mid(writtenStart);
+}
+
 } // namespace
 
 TemplateDocument::TemplateDocument(const QString& xml, QObject* parent)
@@ -248,9 +258,15 @@ template <typename Change> void TemplateDocument::edit(Change&& change) {
     change();
     if (same(report_, before.report))
         return; // nothing to undo
-    xml_ = writeTemplate(report_);
+    const QString written = writeTemplate(report_);
+    xml_ = keepingProlog(written, before.xml);
     std::optional<TemplateError> error;
-    const ReportTemplate reread = parsedOrEmpty(xml_, &error);
+    ReportTemplate reread = parsedOrEmpty(xml_, &error);
+    if (error && xml_ != written) {
+        // The old prolog does not fit (a bad text, a comment that names the root).
+        xml_ = written;
+        reread = parsedOrEmpty(xml_, &error);
+    }
     if (!error)
         copySourceLines(report_, reread);
     textError_.reset();

@@ -8,9 +8,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QWheelEvent>
 
 namespace kelvo {
 
@@ -47,8 +47,8 @@ QString shortened(QString text) {
 
 } // namespace
 
-// One item of a band, drawn as it prints: its text (the expressions as
-// written) in its font and alignment, its frame, colours and fill; a line or a
+// One item of a band, drawn as it prints: its text (expressions as written,
+// a field by its name alone) in its font and alignment, its frame, colours and fill; a line or a
 // rectangle; an image from its file when the text names one plainly.
 class DesignItemGraphic final : public QGraphicsItem {
   public:
@@ -64,9 +64,14 @@ class DesignItemGraphic final : public QGraphicsItem {
         const QRectF r = mmRect(item_);
         return QRectF(r.x() * S, r.y() * S, r.width() * S, r.height() * S);
     }
-    // A line is thin: it is grabbed within a millimetre of it.
+    // A line is thin: it is grabbed within a millimetre of it. Other items only
+    // within their bounds, as neighbouring columns often touch.
     bool hits(QPointF scenePos) const {
-        const QRectF r = itemRect().adjusted(-S, -S, S, S);
+        QRectF r = itemRect();
+        if (r.width() < 2 * S)
+            r.adjust(-S, 0, S, 0);
+        if (r.height() < 2 * S)
+            r.adjust(0, -S, 0, S);
         return r.contains(mapFromScene(scenePos));
     }
     int handleAt(QPointF scenePos) const {

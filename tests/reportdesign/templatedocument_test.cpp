@@ -293,6 +293,17 @@ TEST(TemplateDocument, TextEditsReadIntoTheModelAndAnErrorKeepsTheLastGoodOne) {
     EXPECT_EQ(doc.xml(), QString::fromUtf8(kTemplate));
 }
 
+TEST(TemplateDocument, AWrittenTemplateKeepsItsDeclarationAndOpeningComment) {
+    const QString prolog = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- Seznam: dva řádky na kartu. -->\n");
+    TemplateDocument doc(prolog + QString::fromUtf8(kTemplate));
+    doc.select({kData, 2});
+    doc.moveSelection(1, 0);
+    EXPECT_TRUE(doc.xml().startsWith(prolog + QStringLiteral("<report>")))
+        << doc.xml().toStdString();
+    EXPECT_DOUBLE_EQ(dataItem(reread(doc), 2).x, 111);
+}
+
 TEST(TemplateDocument, ErrorsAfterACommandNameTheLinesOfTheNewText) {
     TemplateDocument doc(QString::fromUtf8(kTemplate));
     doc.removeBand(kHeader);
