@@ -277,6 +277,21 @@ TEST_F(VisualFixture, RubberBandAndCtrlClickSelectSeveralForTheAlignTools) {
     EXPECT_EQ(QRectF(rect.x, rect.y, rect.width, rect.height), QRectF(0, 0, 60, 10));
 }
 
+TEST_F(VisualFixture, KeyboardCopyPasteAndUndoOnTheCanvas) {
+    canvas->setFocus();
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at(kData, {10, 3}));
+    QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(canvas, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(xmlTemplate().masterData->items.size(), 2u);
+    const ReportItem copy = xmlTemplate().masterData->items[1];
+    EXPECT_EQ(copy.text, QStringLiteral("[frxDBDataset1.\"NAZEV\"]"));
+    EXPECT_EQ(QPointF(copy.x, copy.y), QPointF(2, 2));
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(designer->editor()->toPlainText(), QString::fromUtf8(kTemplate));
+    QTest::keyClick(canvas, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(xmlTemplate().masterData->items.size(), 2u);
+}
+
 TEST_F(VisualFixture, PropertyEditsChangeTheTemplate) {
     designer->document().select({kData, 0});
     auto* text = designer->properties()->findChild<QLineEdit*>(QStringLiteral("textField"));
@@ -379,6 +394,15 @@ TEST_F(VisualFixture, SaveAsWritesTheOtherFileAndGoesOnWithIt) {
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(saved.readAll()), designer->editor()->toPlainText());
     EXPECT_TRUE(designer->windowTitle().endsWith(QStringLiteral("seznam2.fr3")));
+
+    // A file that cannot be written is named, and the designer stays with the last one.
+    const QString nowhere = dir.filePath(QStringLiteral("chybi/seznam3.fr3"));
+    designer->setSaveAsChooser([&](const QString&) { return nowhere; });
+    QTest::keyClick(canvas, Qt::Key_Right);
+    EXPECT_FALSE(designer->saveAs());
+    EXPECT_EQ(messages.errors,
+              QStringList{QStringLiteral("Šablonu nelze uložit do souboru „%1“.").arg(nowhere)});
+    EXPECT_EQ(designer->filePath(), other);
 
     // A cancelled dialog writes nothing.
     designer->setSaveAsChooser([](const QString&) { return QString(); });
