@@ -236,7 +236,6 @@ void DesignCanvas::rebuild() {
     const double left = page.leftMargin * S;
     const double width = (page.width() - page.leftMargin - page.rightMargin) * S;
     double y = page.topMargin * S;
-    std::vector<QGraphicsItem*> later;
     for (const BandRef& ref : doc_.bands()) {
         const ReportBand& band = *doc_.band(ref);
         BandPlace place;

@@ -1,5 +1,6 @@
 #include "reportui/propertypanel.h"
 
+#include <memory>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace kelvo {
 
