@@ -122,8 +122,9 @@ class TemplateDocument : public QObject {
     void sameHeight();
     void copySelection();
     bool canPaste() const { return !clipboard_.empty(); }
-    // Pastes into the selected band (or the band copied from), a grid step or
-    // two lower and to the right when over the originals; the copies get selected.
+    // Pastes into the selected band (or the band copied from); in the band
+    // copied from, two grid steps lower and to the right, so that the copies do
+    // not hide the originals. The copies get selected.
     void paste();
     void deleteSelection();
     void setItemProperty(ItemProperty property, const QVariant& value);
