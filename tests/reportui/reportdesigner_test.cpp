@@ -16,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
@@ -329,6 +330,21 @@ TEST_F(VisualFixture, PropertyEditsChangeTheTemplate) {
     for (int i = 0; i < 5; ++i)
         designer->action(QStringLiteral("undo"))->trigger();
     EXPECT_EQ(designer->editor()->toPlainText(), QString::fromUtf8(kTemplate));
+}
+
+TEST_F(VisualFixture, TheCanvasDrawsAnItemsFillWhereItStands) {
+    TemplateDocument& doc = designer->document();
+    doc.select({kData, 0});
+    doc.setItemProperty(ItemProperty::Fill, QStringLiteral("#ff0000"));
+    doc.clearSelection();
+    QApplication::processEvents();
+    const QImage image = canvas->viewport()->grab().toImage();
+    // Inside the item, away from its text: the fill; beside it: the paper.
+    EXPECT_EQ(image.pixelColor(at(kData, {58, 1})), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(at(kData, {64, 1})), QColor(Qt::white));
+
+    doc.setItemProperty(ItemProperty::Fill, QString()); // nothing selected: no change
+    EXPECT_EQ(dataItem(0).fill, QStringLiteral("#ff0000"));
 }
 
 TEST_F(VisualFixture, AnXmlEditShowsOnTheCanvas) {
