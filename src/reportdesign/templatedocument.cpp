@@ -339,6 +339,43 @@ void TemplateDocument::moveSelection(double dx, double dy) {
     });
 }
 
+void TemplateDocument::moveSelectionToBand(const BandRef& target, double dx, double dy) {
+    if (selection_.empty() || !band(target))
+        return;
+    const BandRef source = selection_.front().band;
+    if (source == target) {
+        moveSelection(dx, dy);
+        return;
+    }
+    const ReportItem* first = item(selection_.front());
+    const double sx = snap(first->x + dx) - first->x;
+    const double sy = snap(first->y + dy) - first->y;
+    std::vector<int> indexes;
+    for (const ItemRef& ref : selection_)
+        indexes.push_back(ref.index);
+    std::vector<int> moved;
+    edit([&] {
+        std::vector<ReportItem> taken;
+        for (int i : indexes) {
+            ReportItem it = mutableBand(source)->items[size_t(i)];
+            it.x = std::max(0.0, it.x + sx);
+            it.y = std::max(0.0, it.y + sy);
+            taken.push_back(std::move(it));
+        }
+        auto& from = mutableBand(source)->items;
+        std::vector<int> descending = indexes;
+        std::sort(descending.rbegin(), descending.rend());
+        for (int i : descending)
+            from.erase(from.begin() + i);
+        auto& to = mutableBand(target)->items;
+        for (ReportItem& it : taken) {
+            moved.push_back(int(to.size()));
+            to.push_back(std::move(it));
+        }
+    });
+    selectItems(target, moved);
+}
+
 void TemplateDocument::resizeSelection(double dw, double dh) {
     edit([&] {
         for (const ItemRef& ref : selection_) {

@@ -113,6 +113,10 @@ class TemplateDocument : public QObject {
     // --- Commands on the selection. Each is one undo step; none when it would
     // change nothing.
     void moveSelection(double dx, double dy);
+    // Moves the selection into another band, `dx` and `dy` millimetres from
+    // where it stood relative to that band's corner; the first item lands on
+    // the grid. The moved items stay selected, last in the band.
+    void moveSelectionToBand(const BandRef& target, double dx, double dy);
     void resizeSelection(double dw, double dh);
     // Places one item at a rectangle (a resize by a handle), snapped to the grid.
     void setItemRect(const ItemRef& ref, const QRectF& rect);

@@ -452,13 +452,23 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* event) {
     const QPointF delta = (p - dragStart_) / S;
     const Drag drag = std::exchange(drag_, Drag::None);
     switch (drag) {
-    case Drag::Move:
+    case Drag::Move: {
         // A click that barely moved is a selection, not a drag.
-        if (std::abs(delta.x()) >= 0.5 || std::abs(delta.y()) >= 0.5)
-            doc_.moveSelection(delta.x(), delta.y());
-        else
+        if (doc_.selection().empty() || (std::abs(delta.x()) < 0.5 && std::abs(delta.y()) < 0.5)) {
             rebuild();
+            break;
+        }
+        // Let go over another band, the selection moves into it.
+        const BandRef source = doc_.selection().front().band;
+        const std::optional<BandRef> target = bandAt(p);
+        if (target && !(*target == source)) {
+            const double shift = (placeOf(*target)->area.top() - placeOf(source)->area.top()) / S;
+            doc_.moveSelectionToBand(*target, delta.x(), delta.y() - shift);
+        } else {
+            doc_.moveSelection(delta.x(), delta.y());
+        }
         break;
+    }
     case Drag::Resize: {
         const BandPlace* place = placeOf(resized_.band);
         if (!feedback_ || !place)

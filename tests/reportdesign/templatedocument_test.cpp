@@ -77,6 +77,20 @@ TEST(TemplateDocument, CommandsChangeTheTextAndUndoGivesItBackByteForByte) {
              EXPECT_DOUBLE_EQ(dataItem(t, 0).x, 0);
              EXPECT_DOUBLE_EQ(dataItem(t, 0).y, 0);
          }},
+        {"moved into another band, placed from that band's corner",
+         [](TemplateDocument& d) {
+             d.select({kHeader, 0});
+             d.moveSelectionToBand(kData, 100.3, 1.2);
+             EXPECT_EQ(d.selection(), (std::vector<ItemRef>{{kData, 3}}));
+         },
+         [](const ReportTemplate& t) {
+             ASSERT_EQ(t.pageHeader->items.size(), 1u);
+             EXPECT_EQ(t.pageHeader->items[0].kind, ItemKind::Line);
+             const ReportItem& moved = dataItem(t, 3);
+             EXPECT_EQ(moved.text, QStringLiteral("Název"));
+             EXPECT_EQ(moved.style, QStringLiteral("bunka"));
+             EXPECT_EQ(QPointF(moved.x, moved.y), QPointF(100, 1));
+         }},
         {"shift+arrow resizes, never below the grid",
          [](TemplateDocument& d) {
              d.selectItems(kData, {1, 2});

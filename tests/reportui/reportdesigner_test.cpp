@@ -241,6 +241,16 @@ TEST_F(VisualFixture, MouseDragMovesOnTheGridAndUndoGivesTheTextBack) {
     EXPECT_EQ(canvas->itemSceneRect({kData, 0}), before);
 }
 
+TEST_F(VisualFixture, DraggedOntoAnotherBandAnItemMovesIntoIt) {
+    drag(at(kHeader, {10, 3}), at(kData, {110, 4}));
+    const ReportTemplate t = xmlTemplate();
+    EXPECT_TRUE(t.pageHeader->items.empty());
+    ASSERT_EQ(t.masterData->items.size(), 2u);
+    EXPECT_EQ(t.masterData->items[1].text, QStringLiteral("Seznam"));
+    EXPECT_EQ(QPointF(t.masterData->items[1].x, t.masterData->items[1].y), QPointF(100, 1));
+    EXPECT_EQ(designer->document().selection(), (std::vector<ItemRef>{{kData, 1}}));
+}
+
 TEST_F(VisualFixture, HandlesResizeAndArrowKeysMoveAndResizeByTheGrid) {
     canvas->setFocus();
     QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at(kData, {10, 3}));
