@@ -92,13 +92,17 @@ void PrintCommands::printCard() {
         messages_.show(infoMessage(QStringLiteral("V seznamu není žádná karta k tisku.")));
         return;
     }
+    run(QStringLiteral("karta.fr3"), cardRows(list_.asInteger(QStringLiteral("id"))));
+    list_.refresh();
+}
+
+ReportDataSource& PrintCommands::cardRows(qint64 cardId) {
     reportQuery_.close();
     reportQuery_.clearText();
     reportQuery_.addLine(QStringLiteral(
         "select karta.* , odpisy.rok,odpisy.datum_odpisu,odpisy.koef_o,odpisy.procento_o,"
         "odpisy.zh,odpisy.korun_o,odpisy.korun_do from karta, odpisy"
         " where karta.cislokarty = odpisy.cislokarty"));
-    const qint64 cardId = list_.asInteger(QStringLiteral("id"));
     reportQuery_.addLine(QStringLiteral(" and karta.id=") + QString::number(cardId));
     reportQuery_.open();
     binding_.setQuery(reportQuery_);
@@ -106,21 +110,77 @@ void PrintCommands::printCard() {
                   {QStringLiteral("rok"), QStringLiteral("datum_odpisu"), QStringLiteral("koef_o"),
                    QStringLiteral("procento_o"), QStringLiteral("zh"), QStringLiteral("korun_o"),
                    QStringLiteral("korun_do")});
-    run(QStringLiteral("karta.fr3"), extended_);
-    list_.refresh();
+    return extended_;
+}
+
+ReportDataSource& PrintCommands::listWithSums() {
+    binding_.setQuery(list_);
+    extended_.set(binding_, list_.connection().select(listSumsStatement()), {QStringLiteral("id")});
+    return extended_;
+}
+
+ReportVariables PrintCommands::listScope(bool onlyCurrent) {
+    return {{QStringLiteral("rozsah_seznamu"),
+             onlyCurrent ? QStringLiteral("'Jen aktuální karty, bez vyřazených'")
+                         : QStringLiteral("'Všechny karty včetně vyřazených'")}};
 }
 
 void PrintCommands::printList(bool onlyCurrent) {
-    binding_.setQuery(list_);
-    extended_.set(binding_, list_.connection().select(listSumsStatement()), {QStringLiteral("id")});
-    run(QStringLiteral("seznam.fr3"), extended_,
-        {{QStringLiteral("rozsah_seznamu"),
-          onlyCurrent ? QStringLiteral("'Jen aktuální karty, bez vyřazených'")
-                      : QStringLiteral("'Všechny karty včetně vyřazených'")}});
+    run(QStringLiteral("seznam.fr3"), listWithSums(), listScope(onlyCurrent));
 }
 
 void PrintCommands::printLabels() {
     run(QStringLiteral("stitky.fr3"), list_);
+}
+
+void PrintCommands::design(const QString& templateFile, ReportDataSource& rows,
+                           ReportVariables variables) {
+    variables += firmVariables(firm_.read());
+    engine_.bind(rows);
+    const bool loaded = engine_.load(templateFile);
+    for (const auto& [name, expression] : variables)
+        engine_.setVariable(name, expression);
+    engine_.design(loaded ? QString() : unreadableTemplateText(templateFile));
+}
+
+void PrintCommands::designTemplate(DesignedPrint print, const QDate& inventoryDate,
+                                   bool onlyCurrent) {
+    switch (print) {
+    case DesignedPrint::Card: {
+        // Without a card the template is still designed, on its columns alone.
+        const bool hasCard = list_.isOpen() && !list_.isEmpty();
+        design(QStringLiteral("karta.fr3"),
+               cardRows(hasCard ? list_.asInteger(QStringLiteral("id")) : 0));
+        break;
+    }
+    case DesignedPrint::List:
+        design(QStringLiteral("seznam.fr3"), listWithSums(), listScope(onlyCurrent));
+        break;
+    case DesignedPrint::PostedDepreciation:
+        reportQuery_.setText(
+            QStringLiteral("select * from odpisy where odepsano=\"A\"  order by rok"));
+        reportQuery_.open();
+        binding_.setQuery(reportQuery_);
+        design(QStringLiteral("odpisy.fr3"), binding_);
+        reportQuery_.close();
+        break;
+    case DesignedPrint::Inventory:
+        reportQuery_.close();
+        reportQuery_.clearText();
+        for (const QString& line : inventoryStatement(inventoryDate))
+            reportQuery_.addLine(line);
+        reportQuery_.open();
+        binding_.setQuery(reportQuery_);
+        design(QStringLiteral("invent.fr3"), binding_,
+               {{QStringLiteral("kdatu"), QLatin1Char('\'') +
+                                              inventoryDate.toString(QStringLiteral("dd.MM.yyyy")) +
+                                              QLatin1Char('\'')}});
+        break;
+    case DesignedPrint::Labels:
+        binding_.setQuery(list_);
+        design(QStringLiteral("stitky.fr3"), binding_);
+        break;
+    }
 }
 
 void PrintCommands::printPostedDepreciation() {

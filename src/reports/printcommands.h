@@ -21,7 +21,7 @@ using ReportVariables = QList<QPair<QString, QString>>;
 // order they use it. The windows provide the real one; templates reach the
 // bound rows under the name "frxDBDataset1".
 class ReportFrontEnd {
-public:
+  public:
     virtual ~ReportFrontEnd() = default;
     virtual void bind(ReportDataSource& rows) = 0;
     // Discards the previous report, variables included, and reads the template
@@ -58,15 +58,18 @@ QString unreadableTemplateText(const QString& templateFile);
 
 // The inventory date dialog's two readings of its date edit.
 struct InventoryDate {
-    QString text;  // the characters exactly as shown
-    QDate date;    // the text read as a date; invalid when it is none
+    QString text; // the characters exactly as shown
+    QDate date;   // the text read as a date; invalid when it is none
 };
+
+// The prints whose templates "Návrh tiskových sestav" opens.
+enum class DesignedPrint { Card, List, PostedDepreciation, Inventory, Labels };
 
 // The print commands of the main window. Besides what each print's own
 // statements give, every print reads the firm data once they have run and
 // offers them as the variables of firmVariables().
 class PrintCommands {
-public:
+  public:
     // `list` is the asset list (ZQuery1 of the main window), `reportQuery` the
     // main window's report query (ZQuery3).
     PrintCommands(Query& list, Query& reportQuery, ReportFrontEnd& engine, QStringList arguments,
@@ -95,13 +98,28 @@ public:
     // The yearly posting's list of the rows about to be posted.
     void printPostingList(Query& rowsToPost);
 
+    // "Návrh tiskových sestav": the designer on one print's template with the
+    // data and variables its print binds: the list's current card (none when
+    // the list is empty), the list as shown (`onlyCurrent` as its filter), the
+    // posted rows, the inventory at `inventoryDate` with "kdatu" set, or the
+    // labels of the list. Nothing is prepared or previewed.
+    void designTemplate(DesignedPrint print, const QDate& inventoryDate, bool onlyCurrent);
+
     // The statement of the inventory list at a (valid) date, as its lines.
     static QStringList inventoryStatement(const QDate& date);
     // The second selects of the card and list prints.
     static QString cardRowsStatement(qint64 cardId);
     static QString listSumsStatement();
 
-private:
+  private:
+    // The card print's rows of one card (none for id 0) with their further
+    // columns, and the list with each card's sums: the data of the card and
+    // list prints, bound for the engine.
+    ReportDataSource& cardRows(qint64 cardId);
+    ReportDataSource& listWithSums();
+    static ReportVariables listScope(bool onlyCurrent);
+    void design(const QString& templateFile, ReportDataSource& rows,
+                ReportVariables variables = {});
     void run(const QString& templateFile, ReportDataSource& rows, ReportVariables variables = {});
     void run(const QString& templateFile, Query& dataSet, ReportVariables variables = {});
 

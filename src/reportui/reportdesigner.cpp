@@ -1,30 +1,41 @@
 #include "reportui/reportdesigner.h"
 
 #include "core/messageservice.h"
+#include "reportdesign/templatedocument.h"
 #include "reports/reportengine.h"
+#include "reportui/designcanvas.h"
 #include "reportui/pageview.h"
+#include "reportui/propertypanel.h"
 #include "reportui/templatehighlighter.h"
 
+#include <QAction>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kelvo {
 
 namespace {
 
-constexpr int kLineRole = Qt::UserRole;
 constexpr int kExpressionRole = Qt::UserRole + 1;
+constexpr std::chrono::milliseconds kLayoutSlice{30};
 
 QWidget* titled(const QString& title, QWidget* content, QWidget* parent) {
     auto* box = new QWidget(parent);
@@ -35,50 +46,56 @@ QWidget* titled(const QString& title, QWidget* content, QWidget* parent) {
     return box;
 }
 
-QTreeWidgetItem* bandItem(const QString& name, const ReportBand& band,
-                          QTreeWidgetItem* parent = nullptr) {
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
-    item->setText(0, QStringLiteral("%1 (výška %2 mm)").arg(name).arg(band.height));
-    item->setData(0, kLineRole, band.sourceLine);
-    for (const ReportItem& ri : band.items) {
-        auto* child = new QTreeWidgetItem(item);
-        if (ri.kind == ItemKind::Text) {
-            QString text = ri.text.simplified();
-            if (text.size() > 40)
-                text = text.left(39) + QChar(0x2026);
-            child->setText(0, QStringLiteral("text: %1").arg(text));
-        } else {
-            child->setText(0, ri.kind == ItemKind::Line ? QStringLiteral("čára")
-                                                        : QStringLiteral("obdélník"));
-        }
-        child->setData(0, kLineRole, ri.sourceLine);
+// The fields and variables, dragged onto a band as the expression they stand for.
+class FieldList final : public QListWidget {
+  public:
+    using QListWidget::QListWidget;
+
+  protected:
+    QStringList mimeTypes() const override { return {DesignCanvas::expressionMimeType()}; }
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override {
+        if (items.isEmpty())
+            return nullptr;
+        const QString expression = items.front()->data(kExpressionRole).toString();
+        auto* data = new QMimeData;
+        data->setData(DesignCanvas::expressionMimeType(), expression.toUtf8());
+        data->setText(expression);
+        return data;
     }
-    return item;
-}
+};
 
 } // namespace
 
 ReportDesigner::ReportDesigner(ReportEngine& engine, MessageService* messages, QWidget* parent)
-    : QDialog(parent), engine_(engine), messages_(messages) {
-    setWindowTitle(
-        QStringLiteral("Návrh sestavy – %1").arg(QFileInfo(engine.fileName()).fileName()));
+    : QDialog(parent), engine_(engine), messages_(messages), filePath_(engine.fileName()) {
     setModal(true);
-    resize(1280, 800);
+    resize(1400, 860);
+    doc_ = std::make_unique<TemplateDocument>(engine_.templateText());
 
+    canvas_ = new DesignCanvas(*doc_, this);
     editor_ = new QPlainTextEdit(this);
     editor_->setObjectName(QStringLiteral("templateEditor"));
     editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
     editor_->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
     highlighter_ = new TemplateHighlighter(editor_->document());
-    editor_->setPlainText(engine_.templateText());
-    editor_->document()->setModified(false);
+    editor_->setPlainText(doc_->xml());
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("designerTabs"));
+    tabs_->addTab(canvas_, QStringLiteral("Návrh"));
+    tabs_->addTab(editor_, QStringLiteral("XML"));
 
-    outline_ = new QTreeWidget(this);
-    outline_->setObjectName(QStringLiteral("bandOutline"));
-    outline_->setHeaderHidden(true);
-    palette_ = new QListWidget(this);
+    palette_ = new FieldList(this);
     palette_->setObjectName(QStringLiteral("fieldPalette"));
-    palette_->setToolTip(QStringLiteral("Dvojklik vloží výraz na místo kurzoru"));
+    palette_->setDragEnabled(true);
+    palette_->setDragDropMode(QAbstractItemView::DragOnly);
+    palette_->setToolTip(QStringLiteral(
+        "Přetažením na pásmo vznikne textový prvek; dvojklik vloží výraz do XML nebo do "
+        "vybraného pásma"));
+
+    properties_ = new PropertyPanel(*doc_, this);
+    auto* propertyScroll = new QScrollArea(this);
+    propertyScroll->setWidget(properties_);
+    propertyScroll->setWidgetResizable(true);
 
     view_ = new PageView(engine_, this);
     scroll_ = new QScrollArea(this);
@@ -95,14 +112,16 @@ ReportDesigner::ReportDesigner(ReportEngine& engine, MessageService* messages, Q
     previewLayout->addWidget(pageBox_);
     previewLayout->addWidget(scroll_, 1);
 
-    auto* left = new QSplitter(Qt::Vertical, this);
-    left->addWidget(titled(QStringLiteral("Pásma"), outline_, left));
-    left->addWidget(titled(QStringLiteral("Pole a proměnné"), palette_, left));
+    auto* right = new QSplitter(Qt::Vertical, this);
+    right->addWidget(titled(QStringLiteral("Vlastnosti"), propertyScroll, right));
+    right->addWidget(titled(QStringLiteral("Náhled"), previewPane, right));
+    right->setSizes({380, 420});
     auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(left);
-    splitter->addWidget(titled(QStringLiteral("Šablona"), editor_, splitter));
-    splitter->addWidget(titled(QStringLiteral("Náhled"), previewPane, splitter));
-    splitter->setSizes({250, 560, 470});
+    splitter->addWidget(titled(QStringLiteral("Pole a proměnné"), palette_, splitter));
+    splitter->addWidget(tabs_);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({190, 830, 440});
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("designerStatus"));
@@ -119,25 +138,225 @@ ReportDesigner::ReportDesigner(ReportEngine& engine, MessageService* messages, Q
     bottom->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
+    buildActions();
+    auto* toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("designerToolbar"));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction* a : actions_) {
+        if (a->isSeparator())
+            toolbar->addSeparator();
+        else
+            toolbar->addAction(a);
+    }
+    if (auto* bandButton =
+            qobject_cast<QToolButton*>(toolbar->widgetForAction(action(QStringLiteral("addBand")))))
+        bandButton->setPopupMode(QToolButton::InstantPopup);
+    layout->addWidget(toolbar);
     layout->addWidget(splitter, 1);
     layout->addLayout(bottom);
 
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
     timer_->setInterval(kRelayoutDelayMs);
+    editTimer_ = new QTimer(this);
+    editTimer_->setSingleShot(true);
+    editTimer_->setInterval(kRelayoutDelayMs);
+    layoutTimer_ = new QTimer(this);
+    layoutTimer_->setInterval(0);
     connect(timer_, &QTimer::timeout, this, &ReportDesigner::relayout);
-    connect(editor_, &QPlainTextEdit::textChanged, timer_, qOverload<>(&QTimer::start));
+    connect(editTimer_, &QTimer::timeout, this, &ReportDesigner::relayout);
+    connect(layoutTimer_, &QTimer::timeout, this, &ReportDesigner::prepareSlice);
+    connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!syncingEditor_)
+            editTimer_->start();
+    });
+    connect(doc_.get(), &TemplateDocument::changed, this, &ReportDesigner::documentChanged);
+    connect(doc_.get(), &TemplateDocument::selectionChanged, this, &ReportDesigner::updateActions);
+    // The design shows what was typed before it is looked at.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        if (editTimer_->isActive())
+            relayout();
+    });
     connect(saveButton, &QPushButton::clicked, this, &ReportDesigner::save);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(pageBox_, &QSpinBox::valueChanged, this, &ReportDesigner::showPreviewPage);
     connect(palette_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         insertExpression(item->data(kExpressionRole).toString());
     });
-    connect(outline_, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { jumpToLine(item->data(0, kLineRole).toInt()); });
 
     rebuildPalette();
+    updateTitle();
+    updateActions();
     relayout();
+}
+
+ReportDesigner::~ReportDesigner() {
+    layoutTimer_->stop();
+    engine_.stopPreparing();
+}
+
+void ReportDesigner::buildActions() {
+    auto add = [this](const char* name, const QString& text, const QString& tip, auto&& handler,
+                      const QKeySequence& keys = {}) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        a->setToolTip(tip);
+        if (!keys.isEmpty()) {
+            a->setShortcut(keys);
+            // Inside the XML editor these keys are the editor's own.
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            canvas_->addAction(a);
+        }
+        connect(a, &QAction::triggered, this, handler);
+        actions_ << a;
+        return a;
+    };
+    auto separator = [this] {
+        auto* a = new QAction(this);
+        a->setSeparator(true);
+        actions_ << a;
+    };
+    TemplateDocument& d = *doc_;
+    add("addText", QStringLiteral("Text"),
+        QStringLiteral("Přidat textový prvek do vybraného pásma"),
+        [this] { addItemFromToolbar(int(ItemKind::Text)); });
+    add("addLine", QStringLiteral("Čára"), QStringLiteral("Přidat čáru do vybraného pásma"),
+        [this] { addItemFromToolbar(int(ItemKind::Line)); });
+    add("addRect", QStringLiteral("Obdélník"), QStringLiteral("Přidat obdélník do vybraného pásma"),
+        [this] { addItemFromToolbar(int(ItemKind::Rect)); });
+    add("addImage", QStringLiteral("Obrázek"),
+        QStringLiteral("Přidat obrázek (logo firmy) do vybraného pásma"),
+        [this] { addItemFromToolbar(int(ItemKind::Image)); });
+    QAction* bands = add("addBand", QStringLiteral("Přidat pásmo"),
+                         QStringLiteral("Přidat pásmo, které šablona ještě nemá"), [] {});
+    auto* bandMenu = new QMenu(this);
+    bandMenu->setObjectName(QStringLiteral("bandMenu"));
+    for (BandKind kind :
+         {BandKind::Title, BandKind::PageHeader, BandKind::GroupHeader, BandKind::MasterData,
+          BandKind::GroupFooter, BandKind::Summary, BandKind::PageFooter}) {
+        const QString text = kind == BandKind::GroupHeader ? QStringLiteral("Skupina…")
+                                                           : TemplateDocument::caption(kind);
+        bandMenu->addAction(text, this, [this, kind] { addBandFromMenu(int(kind)); });
+    }
+    bands->setMenu(bandMenu);
+    add("removeBand", QStringLiteral("Odebrat pásmo"),
+        QStringLiteral("Odebrat vybrané pásmo i s jeho prvky"), [this] {
+            if (const auto band = doc_->selectedBand())
+                doc_->removeBand(*band);
+        });
+    separator();
+    add("alignLeft", QStringLiteral("Vlevo"),
+        QStringLiteral("Zarovnat levé okraje podle prvního vybraného prvku"),
+        [&d] { d.alignSelection(AlignEdge::Left); });
+    add("alignRight", QStringLiteral("Vpravo"),
+        QStringLiteral("Zarovnat pravé okraje podle prvního vybraného prvku"),
+        [&d] { d.alignSelection(AlignEdge::Right); });
+    add("alignTop", QStringLiteral("Nahoru"),
+        QStringLiteral("Zarovnat horní okraje podle prvního vybraného prvku"),
+        [&d] { d.alignSelection(AlignEdge::Top); });
+    add("alignBottom", QStringLiteral("Dolů"),
+        QStringLiteral("Zarovnat dolní okraje podle prvního vybraného prvku"),
+        [&d] { d.alignSelection(AlignEdge::Bottom); });
+    add("sameWidth", QStringLiteral("Stejná šířka"),
+        QStringLiteral("Šířka podle prvního vybraného prvku"), [&d] { d.sameWidth(); });
+    add("sameHeight", QStringLiteral("Stejná výška"),
+        QStringLiteral("Výška podle prvního vybraného prvku"), [&d] { d.sameHeight(); });
+    separator();
+    add(
+        "copy", QStringLiteral("Kopírovat"), QStringLiteral("Kopírovat vybrané prvky (Ctrl+C)"),
+        [this] {
+            doc_->copySelection();
+            updateActions();
+        },
+        QKeySequence::Copy);
+    add(
+        "paste", QStringLiteral("Vložit"),
+        QStringLiteral("Vložit zkopírované prvky do vybraného pásma (Ctrl+V)"), [&d] { d.paste(); },
+        QKeySequence::Paste);
+    add("delete", QStringLiteral("Smazat"), QStringLiteral("Smazat vybrané prvky (Delete)"),
+        [&d] { d.deleteSelection(); });
+    add(
+        "undo", QStringLiteral("Zpět"), QStringLiteral("Vrátit poslední změnu (Ctrl+Z)"),
+        [&d] { d.undo(); }, QKeySequence::Undo);
+    add(
+        "redo", QStringLiteral("Znovu"), QStringLiteral("Provést vrácenou změnu znovu (Ctrl+Y)"),
+        [&d] { d.redo(); }, QKeySequence(Qt::CTRL | Qt::Key_Y));
+    separator();
+    QAction* saveAction =
+        add("save", QStringLiteral("Uložit"),
+            QStringLiteral("Uložit šablonu do jejího souboru (Ctrl+S)"), [this] { save(); });
+    saveAction->setShortcut(QKeySequence::Save);
+    addAction(saveAction); // from anywhere in the window, the XML editor too
+    add("saveAs", QStringLiteral("Uložit jako…"),
+        QStringLiteral("Uložit šablonu do jiného souboru"), [this] { saveAs(); });
+}
+
+QAction* ReportDesigner::action(const QString& name) const {
+    for (QAction* a : actions_) {
+        if (a->objectName() == name)
+            return a;
+    }
+    return nullptr;
+}
+
+void ReportDesigner::updateActions() {
+    const bool items = !doc_->selection().empty();
+    const bool several = doc_->selection().size() > 1;
+    for (const char* name :
+         {"alignLeft", "alignRight", "alignTop", "alignBottom", "sameWidth", "sameHeight"})
+        action(QLatin1String(name))->setEnabled(several);
+    action(QStringLiteral("copy"))->setEnabled(items);
+    action(QStringLiteral("delete"))->setEnabled(items);
+    action(QStringLiteral("paste"))->setEnabled(doc_->canPaste());
+    action(QStringLiteral("removeBand"))->setEnabled(doc_->selectedBand().has_value());
+    action(QStringLiteral("undo"))->setEnabled(doc_->canUndo());
+    action(QStringLiteral("redo"))->setEnabled(doc_->canRedo());
+}
+
+void ReportDesigner::updateTitle() {
+    setWindowTitle(QStringLiteral("Návrh sestavy – %1%2")
+                       .arg(QFileInfo(filePath_).fileName(),
+                            doc_->isModified() ? QStringLiteral(" *") : QString()));
+}
+
+void ReportDesigner::addItemFromToolbar(int kind) {
+    std::optional<BandRef> band = doc_->selectedBand();
+    if (!band && doc_->band({BandKind::MasterData}))
+        band = BandRef{BandKind::MasterData};
+    if (!band && !doc_->bands().empty())
+        band = doc_->bands().front();
+    if (!band) {
+        status_->setText(QStringLiteral("Šablona nemá žádné pásmo; přidejte nejdřív pásmo."));
+        return;
+    }
+    doc_->addItem(*band, ItemKind(kind), QPointF(0, 0));
+    tabs_->setCurrentWidget(canvas_);
+    canvas_->setFocus();
+}
+
+void ReportDesigner::addBandFromMenu(int kindValue) {
+    const BandKind kind = BandKind(kindValue);
+    bool added = false;
+    if (kind == BandKind::GroupHeader) {
+        bool ok = false;
+        const QString condition = QInputDialog::getText(
+            this, QStringLiteral("Nová skupina"),
+            QStringLiteral("Podmínka skupiny (při změně její hodnoty začne nová skupina):"),
+            QLineEdit::Normal, QStringLiteral("[%1.\"ROK\"]").arg(kDataSetName), &ok);
+        if (!ok)
+            return;
+        added = doc_->addBand({kind}, condition);
+    } else if (kind == BandKind::GroupFooter) {
+        const std::optional<BandRef> selected = doc_->selectedBand();
+        const int group = selected && selected->kind == BandKind::GroupHeader
+                              ? selected->group
+                              : int(doc_->report().groups.size()) - 1;
+        added = group >= 0 && doc_->addBand({kind, group});
+    } else {
+        added = doc_->addBand({kind});
+    }
+    if (!added)
+        status_->setText(QStringLiteral("Toto pásmo už šablona má, nebo k němu chybí skupina."));
 }
 
 QString ReportDesigner::statusText() const {
@@ -153,32 +372,81 @@ int ReportDesigner::previewPageCount() const {
 }
 
 bool ReportDesigner::isModified() const {
-    return editor_->document()->isModified();
+    return doc_->isModified() || editTimer_->isActive();
+}
+
+void ReportDesigner::readEditor() {
+    editTimer_->stop();
+    doc_->setXml(editor_->toPlainText());
+}
+
+void ReportDesigner::documentChanged() {
+    if (editor_->toPlainText() != doc_->xml()) {
+        // A design command wrote the text anew; the cursor stays on its line.
+        const int line = editor_->textCursor().blockNumber();
+        syncingEditor_ = true;
+        editor_->setPlainText(doc_->xml());
+        syncingEditor_ = false;
+        const QTextBlock block = editor_->document()->findBlockByNumber(line);
+        if (block.isValid())
+            editor_->setTextCursor(QTextCursor(block));
+    }
+    updateTitle();
+    updateActions();
+    timer_->start();
 }
 
 void ReportDesigner::relayout() {
+    if (editTimer_->isActive() || editor_->toPlainText() != doc_->xml())
+        readEditor();
     timer_->stop();
+    layoutTimer_->stop();
     // Errors show in the status line and the editor, not as a box per keystroke.
     MessageService* messages = engine_.setMessageService(nullptr);
-    const bool parsed = engine_.loadFromText(editor_->toPlainText());
-    const bool prepared = engine_.prepare();
+    if (doc_->textError())
+        engine_.loadFromText(doc_->xml());
+    else
+        engine_.setTemplate(doc_->report());
+    const bool prepared = engine_.startPreparing();
+    if (prepared)
+        engine_.continuePreparing(kLayoutSlice);
     engine_.setMessageService(messages);
+    if (engine_.isPreparing())
+        layoutTimer_->start();
 
-    if (parsed)
-        rebuildOutline();
     markErrorLine(prepared ? 0 : engine_.errorLine());
-    status_->setText(
-        prepared ? QStringLiteral("Šablona je v pořádku, stran: %1").arg(engine_.pageCount())
-                 : engine_.errorText());
+    if (prepared)
+        showLayoutStatus();
+    else
+        status_->setText(engine_.errorText());
     const QSignalBlocker block(pageBox_);
     pageBox_->setRange(1, std::max(1, engine_.pageCount()));
     showPreviewPage(pageBox_->value());
     fitPreview();
 }
 
+void ReportDesigner::prepareSlice() {
+    MessageService* messages = engine_.setMessageService(nullptr);
+    engine_.continuePreparing(kLayoutSlice);
+    engine_.setMessageService(messages);
+    if (!engine_.isPreparing())
+        layoutTimer_->stop();
+    const QSignalBlocker block(pageBox_);
+    pageBox_->setRange(1, std::max(1, engine_.pageCount()));
+    showLayoutStatus();
+    view_->update();
+}
+
+void ReportDesigner::showLayoutStatus() {
+    status_->setText(QStringLiteral("Šablona je v pořádku, stran: %1%2")
+                         .arg(engine_.pageCount())
+                         .arg(engine_.isPreparing() ? QStringLiteral("…") : QString()));
+}
+
 void ReportDesigner::fitPreview() {
     const double width = view_->naturalSize().width();
-    view_->setZoom(std::clamp((scroll_->viewport()->width() - 16) / width, 0.2, 2.0));
+    if (width > 0)
+        view_->setZoom(std::clamp((scroll_->viewport()->width() - 16) / width, 0.2, 2.0));
 }
 
 bool ReportDesigner::eventFilter(QObject* watched, QEvent* event) {
@@ -189,23 +457,62 @@ bool ReportDesigner::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ReportDesigner::showPreviewPage(int page) {
+    engine_.prepareUpTo(page);
     view_->setPage(std::clamp(page, 1, std::max(1, engine_.pageCount())) - 1);
 }
 
-bool ReportDesigner::save() {
-    engine_.loadFromText(editor_->toPlainText());
-    if (!engine_.saveToFile())
+bool ReportDesigner::writeTo(const QString& path) {
+    QSaveFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) ||
+        file.write(doc_->xml().toUtf8()) < 0 || !file.commit()) {
+        const QString text = QStringLiteral("Šablonu nelze uložit do souboru „%1“.").arg(path);
+        if (messages_)
+            messages_->showError(text);
+        status_->setText(text);
         return false;
-    editor_->document()->setModified(false);
-    const QString saved = QStringLiteral("Uloženo do %1.").arg(engine_.fileName());
-    status_->setText(
-        engine_.loadError().isEmpty() ? saved : saved + QLatin1Char(' ') + engine_.loadError());
+    }
+    doc_->markSaved();
+    updateTitle();
+    const QString saved = QStringLiteral("Uloženo do %1.").arg(path);
+    status_->setText(doc_->textError() ? saved + QLatin1Char(' ') + doc_->textError()->text()
+                                       : saved);
+    return true;
+}
+
+bool ReportDesigner::save() {
+    if (editTimer_->isActive() || editor_->toPlainText() != doc_->xml())
+        readEditor();
+    return writeTo(filePath_);
+}
+
+bool ReportDesigner::saveAs() {
+    if (editTimer_->isActive() || editor_->toPlainText() != doc_->xml())
+        readEditor();
+    const QString path =
+        chooseSaveAs_
+            ? chooseSaveAs_(filePath_)
+            : QFileDialog::getSaveFileName(this, QStringLiteral("Uložit šablonu jako"), filePath_,
+                                           QStringLiteral("Šablony sestav (*.fr3)"));
+    if (path.isEmpty())
+        return false;
+    if (!writeTo(path))
+        return false;
+    filePath_ = path;
+    updateTitle();
     return true;
 }
 
 void ReportDesigner::insertExpression(const QString& expression) {
-    editor_->textCursor().insertText(expression);
-    editor_->setFocus();
+    if (tabs_->currentWidget() == editor_) {
+        editor_->textCursor().insertText(expression);
+        editor_->setFocus();
+        return;
+    }
+    std::optional<BandRef> band = doc_->selectedBand();
+    if (!band && doc_->band({BandKind::MasterData}))
+        band = BandRef{BandKind::MasterData};
+    if (band)
+        doc_->addItem(*band, ItemKind::Text, QPointF(0, 0), expression);
 }
 
 void ReportDesigner::done(int result) {
@@ -218,32 +525,8 @@ void ReportDesigner::done(int result) {
         if (answer == 1 && !save())
             return; // stays open so that nothing typed is lost
     }
+    layoutTimer_->stop();
     QDialog::done(result);
-}
-
-void ReportDesigner::rebuildOutline() {
-    const ReportTemplate& t = engine_.reportTemplate();
-    outline_->clear();
-    if (t.title)
-        outline_->addTopLevelItem(bandItem(QStringLiteral("Titulek sestavy"), *t.title));
-    if (t.pageHeader)
-        outline_->addTopLevelItem(bandItem(QStringLiteral("Záhlaví stránky"), *t.pageHeader));
-    for (const ReportGroup& g : t.groups) {
-        auto* group = new QTreeWidgetItem;
-        group->setText(0, QStringLiteral("Skupina %1").arg(g.condition));
-        group->setData(0, kLineRole, g.sourceLine);
-        bandItem(QStringLiteral("Záhlaví skupiny"), g.header, group);
-        if (g.footer)
-            bandItem(QStringLiteral("Zápatí skupiny"), *g.footer, group);
-        outline_->addTopLevelItem(group);
-    }
-    if (t.masterData)
-        outline_->addTopLevelItem(bandItem(QStringLiteral("Data"), *t.masterData));
-    if (t.summary)
-        outline_->addTopLevelItem(bandItem(QStringLiteral("Souhrn sestavy"), *t.summary));
-    if (t.pageFooter)
-        outline_->addTopLevelItem(bandItem(QStringLiteral("Zápatí stránky"), *t.pageFooter));
-    outline_->expandToDepth(0);
 }
 
 void ReportDesigner::rebuildPalette() {
@@ -260,7 +543,16 @@ void ReportDesigner::rebuildPalette() {
                 QStringLiteral("[%1.\"%2\"]").arg(kDataSetName, name));
         }
     }
+    // The firm's data reach every print, whether the template uses them or not.
+    QStringList names;
     for (const auto& [name, value] : engine_.variables())
+        names << name;
+    for (const char* firm :
+         {"firma_nazev", "firma_ico", "firma_dic", "firma_adresa", "firma_logo"}) {
+        if (!names.contains(QLatin1String(firm), Qt::CaseInsensitive))
+            names << QLatin1String(firm);
+    }
+    for (const QString& name : names)
         add(QStringLiteral("proměnná %1").arg(name), QStringLiteral("[%1]").arg(name));
     add(QStringLiteral("číslo stránky"), QStringLiteral("[PAGE]"));
     add(QStringLiteral("počet stránek"), QStringLiteral("[PAGES]"));
@@ -270,6 +562,8 @@ void ReportDesigner::rebuildPalette() {
 }
 
 void ReportDesigner::markErrorLine(int line) {
+    if (doc_->textError())
+        line = doc_->textError()->line;
     errorLine_ = line;
     QList<QTextEdit::ExtraSelection> selections;
     const QTextBlock block = editor_->document()->findBlockByNumber(line - 1);
@@ -281,15 +575,6 @@ void ReportDesigner::markErrorLine(int line) {
         selections << selection;
     }
     editor_->setExtraSelections(selections);
-}
-
-void ReportDesigner::jumpToLine(int line) {
-    const QTextBlock block = editor_->document()->findBlockByNumber(line - 1);
-    if (!block.isValid())
-        return;
-    editor_->setTextCursor(QTextCursor(block));
-    editor_->centerCursor();
-    editor_->setFocus();
 }
 
 } // namespace kelvo

@@ -33,6 +33,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
@@ -314,6 +315,9 @@ void TForm1::buildMenus() {
             &TForm1::Exportseznamuxlsx1Click);
     addItem(print, "Exportseznamucsv1", QStringLiteral("Export seznamu do CSV…"),
             &TForm1::Exportseznamucsv1Click);
+    print->addSeparator();
+    addItem(print, "Navrhsestav1", QStringLiteral("Návrh tiskových sestav"),
+            &TForm1::Navrhsestav1Click);
 
     QMenu* service = bar->addMenu(QStringLiteral("Servis"));
     service->setObjectName(QStringLiteral("Servis1"));
@@ -481,6 +485,36 @@ void TForm1::exportList(bool xlsx) {
     QString error;
     if (!(xlsx ? writeXlsx(table, path, &error) : writeCsv(table, path, &error)))
         services_.messages.showError(error);
+}
+
+void TForm1::Navrhsestav1Click() {
+    // The four prints' templates, each designed over the data its print binds.
+    static const std::pair<const char*, DesignedPrint> choices[] = {
+        {"Karta majetku (karta.fr3)", DesignedPrint::Card},
+        {"Seznam majetku (seznam.fr3)", DesignedPrint::List},
+        {"Odpisy (odpisy.fr3)", DesignedPrint::PostedDepreciation},
+        {"Inventurní soupis (invent.fr3)", DesignedPrint::Inventory},
+        {"Štítky (stitky.fr3)", DesignedPrint::Labels},
+    };
+    QStringList names;
+    for (const auto& choice : choices)
+        names << QString::fromUtf8(choice.first);
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("Navrhsestav"));
+    dialog.setWindowTitle(QStringLiteral("Návrh tiskových sestav"));
+    dialog.setLabelText(QStringLiteral("Kterou sestavu navrhnout?"));
+    dialog.setComboBoxItems(names);
+    dialog.setComboBoxEditable(false);
+    dialog.setOkButtonText(QStringLiteral("Navrhnout"));
+    dialog.setCancelButtonText(QStringLiteral("Storno"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const qsizetype chosen = names.indexOf(dialog.textValue());
+    if (chosen < 0)
+        return;
+    // The inventory template shows the holding as of today.
+    prints_->designTemplate(choices[chosen].second, services_.clock.today(),
+                            list_.onlyCurrent());
 }
 
 void TForm1::Kontrolanovverze1Click() {

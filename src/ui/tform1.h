@@ -110,6 +110,7 @@ class TForm1 final : public QMainWindow {
     void Tiskstitku1Click();
     void Exportseznamuxlsx1Click();
     void Exportseznamucsv1Click();
+    void Navrhsestav1Click();
     // --- "Servis"
     void Definiceodpisovchskupin1Click();
     void Rovnomrnodpis1Click();

@@ -300,6 +300,78 @@ TEST_F(PrintTest, InventoryAtADate) {
     EXPECT_TRUE(log.statements.isEmpty());
 }
 
+// "Návrh tiskových sestav": each print's template in the designer, over the
+// data its print binds, whatever the command line; nothing is previewed.
+TEST_F(PrintTest, DesigningATemplateBindsItsPrintsData) {
+    const QString cardStatement =
+        "select karta.* , odpisy.rok,odpisy.datum_odpisu,odpisy.koef_o,odpisy.procento_o,odpisy.zh,"
+        "odpisy.korun_o,odpisy.korun_do from karta, odpisy where karta.cislokarty = odpisy.cislokarty\n"
+        " and karta.id=";
+    struct Case {
+        DesignedPrint print;
+        QStringList statements;
+        QStringList calls;
+        int rows;
+        bool reportQueryOpen;
+    };
+    const QStringList design = kNoFirmVariables + QStringList{"design"};
+    const Case cases[] = {
+        {DesignedPrint::Card,
+         {cardStatement + "1", PrintCommands::cardRowsStatement(1), kFirmSelect},
+         QStringList({"bind", "load karta.fr3"}) + design,
+         3,
+         true},
+        {DesignedPrint::List,
+         {PrintCommands::listSumsStatement(), kFirmSelect},
+         QStringList({"bind", "load seznam.fr3",
+                      "variable rozsah_seznamu='Jen aktuální karty, bez vyřazených'"}) +
+             design,
+         2,
+         false},
+        {DesignedPrint::PostedDepreciation,
+         {"select * from odpisy where odepsano=\"A\"  order by rok", kFirmSelect},
+         QStringList({"bind", "load odpisy.fr3"}) + design,
+         2,
+         false},
+        {DesignedPrint::Inventory,
+         {kInventoryStatement2014, kFirmSelect},
+         QStringList({"bind", "load invent.fr3", "variable kdatu='01.10.2014'"}) + design,
+         1,
+         true},
+        {DesignedPrint::Labels,
+         {kFirmSelect},
+         QStringList({"bind", "load stitky.fr3"}) + design,
+         2,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.print));
+        list.locate("id", "1");
+        reportQuery.close();
+        RecordingEngine e;
+        PrintCommands print(list, reportQuery, e, {"kelvo"}, messages);
+        StatementLog log(connection);
+        print.designTemplate(c.print, QDate(2014, 10, 1), true);
+        EXPECT_EQ(log.statements, c.statements);
+        EXPECT_EQ(e.calls, c.calls);
+        EXPECT_EQ(e.rows, c.rows);
+        EXPECT_EQ(reportQuery.isOpen(), c.reportQueryOpen);
+    }
+
+    // The card template is designed on its columns even with no card to show.
+    list.close();
+    list.setText("select * from karta where id=0");
+    list.open();
+    RecordingEngine e;
+    PrintCommands print(list, reportQuery, e, {"kelvo"}, messages);
+    StatementLog log(connection);
+    print.designTemplate(DesignedPrint::Card, QDate(2014, 10, 1), true);
+    EXPECT_EQ(log.statements, QStringList({cardStatement + "0",
+                                           PrintCommands::cardRowsStatement(0), kFirmSelect}));
+    EXPECT_EQ(e.rows, 0);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 // Every case of holding at 1 October 2014, with the sums worked out by hand:
 // the cards are inserted out of their sequence order, two pairs share an
 // inventory number, card 02's rows come out of their year order and card 11

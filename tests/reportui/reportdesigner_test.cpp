@@ -1,15 +1,29 @@
 // The template designer, offscreen: live re-layout, error line, palette, saving.
+#include "reportdesign/templatedocument.h"
 #include "reports/reportengine.h"
+#include "reportui/designcanvas.h"
+#include "reportui/propertypanel.h"
 #include "reportui/reportdesigner.h"
 #include "support/scriptedmessages.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QDragEnterEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 #include <QTreeWidget>
@@ -78,21 +92,21 @@ TEST_F(DesignerFixture, OpensOnTheTemplateWithOutlineAndPalette) {
     EXPECT_EQ(designer.previewPageCount(), 1);
     EXPECT_EQ(pageText(engine), QStringLiteral("Seznam\nSoustruh\nVrtačka"));
 
-    QStringList bands;
-    for (int i = 0; i < designer.outline()->topLevelItemCount(); ++i)
-        bands << designer.outline()->topLevelItem(i)->text(0);
-    EXPECT_EQ(bands, (QStringList{"Záhlaví stránky (výška 7 mm)", "Data (výška 7 mm)"}));
+    EXPECT_EQ(designer.canvas()->bandCaptions(), (QStringList{"Záhlaví stránky", "Data"}));
 
     QStringList entries;
     for (int i = 0; i < designer.palette()->count(); ++i)
         entries << designer.palette()->item(i)->text();
     EXPECT_TRUE(entries.contains(QStringLiteral("frxDBDataset1.CENA")));
     EXPECT_TRUE(entries.contains(QStringLiteral("proměnná kdatu")));
+    EXPECT_TRUE(entries.contains(QStringLiteral("proměnná firma_nazev")));
+    EXPECT_TRUE(entries.contains(QStringLiteral("proměnná firma_logo")));
 }
 
 TEST_F(DesignerFixture, AColumnAddedFromThePaletteShowsAfterTheEdit) {
     ReportDesigner designer(engine, &messages);
     QPlainTextEdit* editor = designer.editor();
+    designer.tabs()->setCurrentWidget(editor);
     placeCursorAfter(editor, QStringLiteral("[frxDBDataset1.\"NAZEV\"]</text>"));
     editor->insertPlainText(QStringLiteral(
         "\n    <text x=\"70\" y=\"0\" width=\"30\" height=\"7\" format=\"## ### ##0.00\">"));
@@ -167,6 +181,263 @@ TEST_F(DesignerFixture, ClosingWithChangesAsksAndSavesOnlyOnAno) {
         designer.accept();
         EXPECT_TRUE(fileText().contains(QStringLiteral("<!-- uloženo -->")));
     }
+}
+
+// --- The visual design, driven with the mouse and the keyboard as a user does.
+
+const BandRef kData{BandKind::MasterData};
+const BandRef kHeader{BandKind::PageHeader};
+
+struct VisualFixture : DesignerFixture {
+    std::unique_ptr<ReportDesigner> designer;
+    DesignCanvas* canvas = nullptr;
+
+    void SetUp() override {
+        DesignerFixture::SetUp();
+        designer = std::make_unique<ReportDesigner>(engine, &messages);
+        designer->show();
+        canvas = designer->canvas();
+        canvas->setZoom(1); // a millimetre is four pixels: the points below stay exact
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(designer.get()));
+    }
+
+    // A point of a band (mm from its corner) in the canvas viewport's pixels.
+    QPoint at(const BandRef& band, QPointF mm) const {
+        return canvas->mapFromScene(canvas->bandScenePoint(band, mm));
+    }
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* viewport = canvas->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, modifiers, from);
+        QTest::mouseMove(viewport, (from + to) / 2);
+        QTest::mouseMove(viewport, to);
+        QTest::mouseRelease(viewport, Qt::LeftButton, modifiers, to);
+    }
+    const ReportItem& dataItem(int index) const {
+        return designer->document().report().masterData->items.at(size_t(index));
+    }
+    // The template as the XML tab shows it, read back.
+    ReportTemplate xmlTemplate() const {
+        auto result = readTemplate(designer->editor()->toPlainText());
+        EXPECT_TRUE(std::holds_alternative<ReportTemplate>(result));
+        return std::holds_alternative<ReportTemplate>(result) ? std::get<ReportTemplate>(result)
+                                                              : ReportTemplate();
+    }
+};
+
+TEST_F(VisualFixture, MouseDragMovesOnTheGridAndUndoGivesTheTextBack) {
+    const QRectF before = canvas->itemSceneRect({kData, 0});
+    // Grabbed in its middle, let go 20.3 mm to the right and 1.2 mm lower.
+    drag(at(kData, {30, 3.5}), at(kData, {50.3, 4.7}));
+    EXPECT_EQ(designer->document().selection(), (std::vector<ItemRef>{{kData, 0}}));
+    const ReportItem moved = xmlTemplate().masterData->items.at(0);
+    EXPECT_EQ(QPointF(moved.x, moved.y), QPointF(20, 1));
+    EXPECT_EQ(canvas->itemSceneRect({kData, 0}).topLeft(),
+              before.topLeft() + QPointF(20, 1) * DesignCanvas::kScale);
+    EXPECT_TRUE(designer->isModified());
+
+    designer->action(QStringLiteral("undo"))->trigger();
+    EXPECT_EQ(designer->editor()->toPlainText(), QString::fromUtf8(kTemplate));
+    EXPECT_FALSE(designer->isModified());
+    EXPECT_EQ(canvas->itemSceneRect({kData, 0}), before);
+}
+
+TEST_F(VisualFixture, DraggedOntoAnotherBandAnItemMovesIntoIt) {
+    drag(at(kHeader, {10, 3}), at(kData, {110, 4}));
+    const ReportTemplate t = xmlTemplate();
+    EXPECT_TRUE(t.pageHeader->items.empty());
+    ASSERT_EQ(t.masterData->items.size(), 2u);
+    EXPECT_EQ(t.masterData->items[1].text, QStringLiteral("Seznam"));
+    EXPECT_EQ(QPointF(t.masterData->items[1].x, t.masterData->items[1].y), QPointF(100, 1));
+    EXPECT_EQ(designer->document().selection(), (std::vector<ItemRef>{{kData, 1}}));
+}
+
+TEST_F(VisualFixture, HandlesResizeAndArrowKeysMoveAndResizeByTheGrid) {
+    canvas->setFocus();
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at(kData, {10, 3}));
+    // The bottom right handle, from 60 x 7 to 75 x 7.
+    drag(at(kData, {60, 7}), at(kData, {75.2, 7}));
+    EXPECT_DOUBLE_EQ(dataItem(0).width, 75);
+    EXPECT_DOUBLE_EQ(dataItem(0).height, 7);
+
+    QTest::keyClick(canvas, Qt::Key_Right);
+    QTest::keyClick(canvas, Qt::Key_Down);
+    QTest::keyClick(canvas, Qt::Key_Left, Qt::ShiftModifier);
+    const ReportItem item = xmlTemplate().masterData->items.at(0);
+    EXPECT_EQ(QRectF(item.x, item.y, item.width, item.height), QRectF(1, 1, 74, 7));
+
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    EXPECT_TRUE(xmlTemplate().masterData->items.empty());
+}
+
+TEST_F(VisualFixture, RubberBandAndCtrlClickSelectSeveralForTheAlignTools) {
+    TemplateDocument& doc = designer->document();
+    doc.addItem(kData, ItemKind::Text, QPointF(80, 2), QStringLiteral("B"));
+    doc.addItem(kData, ItemKind::Rect, QPointF(120, 0));
+    // A rubber band from the empty part of the band over the second and third.
+    drag(at(kData, {75, 0.5}), at(kData, {165, 6.5}));
+    EXPECT_EQ(doc.selection(), (std::vector<ItemRef>{{kData, 1}, {kData, 2}}));
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, Qt::ControlModifier, at(kData, {125, 5}));
+    EXPECT_EQ(doc.selection(), (std::vector<ItemRef>{{kData, 1}}));
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at(kData, {10, 3}));
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, Qt::ControlModifier, at(kData, {125, 5}));
+    EXPECT_EQ(doc.selection(), (std::vector<ItemRef>{{kData, 0}, {kData, 2}}));
+
+    designer->action(QStringLiteral("alignLeft"))->trigger();
+    designer->action(QStringLiteral("sameWidth"))->trigger();
+    const ReportItem rect = xmlTemplate().masterData->items.at(2);
+    EXPECT_EQ(QRectF(rect.x, rect.y, rect.width, rect.height), QRectF(0, 0, 60, 10));
+}
+
+TEST_F(VisualFixture, KeyboardCopyPasteAndUndoOnTheCanvas) {
+    canvas->setFocus();
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at(kData, {10, 3}));
+    QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(canvas, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(xmlTemplate().masterData->items.size(), 2u);
+    const ReportItem copy = xmlTemplate().masterData->items[1];
+    EXPECT_EQ(copy.text, QStringLiteral("[frxDBDataset1.\"NAZEV\"]"));
+    EXPECT_EQ(QPointF(copy.x, copy.y), QPointF(2, 2));
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(designer->editor()->toPlainText(), QString::fromUtf8(kTemplate));
+    QTest::keyClick(canvas, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(xmlTemplate().masterData->items.size(), 2u);
+}
+
+TEST_F(VisualFixture, PropertyEditsChangeTheTemplate) {
+    designer->document().select({kData, 0});
+    auto* text = designer->properties()->findChild<QLineEdit*>(QStringLiteral("textField"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("[frxDBDataset1.\"NAZEV\"]"));
+    text->setFocus();
+    text->selectAll();
+    QTest::keyClicks(text, QStringLiteral("Stroj: [frxDBDataset1.\"NAZEV\"]"));
+    QTest::keyClick(text, Qt::Key_Return);
+    auto* align = designer->properties()->findChild<QComboBox*>(QStringLiteral("alignField"));
+    align->setCurrentIndex(align->findText(QStringLiteral("vpravo")));
+    emit align->activated(align->currentIndex());
+    designer->document().selectBand(kHeader);
+    auto* height =
+        designer->properties()->findChild<QDoubleSpinBox*>(QStringLiteral("bandHeightField"));
+    height->setValue(12);
+
+    const ReportTemplate t = xmlTemplate();
+    EXPECT_EQ(t.masterData->items.at(0).text, QStringLiteral("Stroj: [frxDBDataset1.\"NAZEV\"]"));
+    EXPECT_EQ(t.masterData->items.at(0).align, HAlign::Right);
+    EXPECT_DOUBLE_EQ(t.pageHeader->height, 12);
+    designer->relayout();
+    EXPECT_EQ(pageText(engine), QStringLiteral("Seznam\nStroj: Soustruh\nStroj: Vrtačka"));
+
+    // The frame, colour and condition reach the template being edited.
+    designer->document().select({kData, 0});
+    designer->properties()->findChild<QCheckBox*>(QStringLiteral("frameBottom"))->click();
+    auto* color = designer->properties()->findChild<QLineEdit*>(QStringLiteral("colorField"));
+    color->setText(QStringLiteral("#aa0000"));
+    color->setModified(true);
+    emit color->editingFinished();
+    EXPECT_EQ(dataItem(0).frame, FrameBottom);
+    EXPECT_EQ(dataItem(0).color, QStringLiteral("#aa0000"));
+
+    for (int i = 0; i < 5; ++i)
+        designer->action(QStringLiteral("undo"))->trigger();
+    EXPECT_EQ(designer->editor()->toPlainText(), QString::fromUtf8(kTemplate));
+}
+
+TEST_F(VisualFixture, TheCanvasDrawsAnItemsFillWhereItStands) {
+    TemplateDocument& doc = designer->document();
+    doc.select({kData, 0});
+    doc.setItemProperty(ItemProperty::Fill, QStringLiteral("#ff0000"));
+    doc.clearSelection();
+    QApplication::processEvents();
+    const QImage image = canvas->viewport()->grab().toImage();
+    // Inside the item, away from its text: the fill; beside it: the paper.
+    EXPECT_EQ(image.pixelColor(at(kData, {58, 1})), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(at(kData, {64, 1})), QColor(Qt::white));
+
+    doc.setItemProperty(ItemProperty::Fill, QString()); // nothing selected: no change
+    EXPECT_EQ(dataItem(0).fill, QStringLiteral("#ff0000"));
+}
+
+TEST_F(VisualFixture, AnXmlEditShowsOnTheCanvas) {
+    const QRectF before = canvas->itemSceneRect({kData, 0});
+    designer->tabs()->setCurrentWidget(designer->editor());
+    QString text = designer->editor()->toPlainText();
+    text.replace(QStringLiteral(R"(<text x="0" y="0" width="60")"),
+                 QStringLiteral(R"(<text x="25" y="0" width="60")"));
+    designer->editor()->setPlainText(text);
+    waitForRelayout();
+    EXPECT_EQ(canvas->itemSceneRect({kData, 0}), before.translated(25 * DesignCanvas::kScale, 0));
+
+    // Text that does not read leaves the design as it was and names its line.
+    designer->editor()->setPlainText(text.replace(QStringLiteral("<masterData height=\"7\">"),
+                                                  QStringLiteral("<masterData height=\"x\">")));
+    designer->tabs()->setCurrentWidget(canvas); // reads what was typed at once
+    EXPECT_EQ(designer->errorLine(), 4);
+    EXPECT_EQ(canvas->itemSceneRect({kData, 0}), before.translated(25 * DesignCanvas::kScale, 0));
+}
+
+TEST_F(VisualFixture, AFieldDroppedOnABandBecomesATextItem) {
+    QListWidget* fields = designer->palette();
+    QListWidgetItem* price =
+        fields->findItems(QStringLiteral("frxDBDataset1.CENA"), Qt::MatchExactly).value(0);
+    ASSERT_NE(price, nullptr);
+    std::unique_ptr<QMimeData> data(fields->model()->mimeData({fields->indexFromItem(price)}));
+    ASSERT_NE(data, nullptr);
+
+    const QPoint target = at(kData, {100.2, 1.2});
+    QDragEnterEvent enter(target, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas->viewport(), &enter);
+    QDragMoveEvent move(target, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas->viewport(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(target, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas->viewport(), &drop);
+
+    const ReportTemplate t = xmlTemplate();
+    ASSERT_EQ(t.masterData->items.size(), 2u);
+    const ReportItem& added = t.masterData->items[1];
+    EXPECT_EQ(added.kind, ItemKind::Text);
+    EXPECT_EQ(added.text, QStringLiteral("[frxDBDataset1.\"CENA\"]"));
+    EXPECT_EQ(QPointF(added.x, added.y), QPointF(100, 1));
+    designer->relayout();
+    EXPECT_EQ(pageText(engine), QStringLiteral("Seznam\nSoustruh\n125000\nVrtačka\n2500,5"));
+}
+
+TEST_F(VisualFixture, SaveAsWritesTheOtherFileAndGoesOnWithIt) {
+    const QString other = dir.filePath(QStringLiteral("seznam2.fr3"));
+    QString offered;
+    designer->setSaveAsChooser([&](const QString& current) {
+        offered = current;
+        return other;
+    });
+    designer->document().select({kData, 0});
+    QTest::keyClick(canvas, Qt::Key_Right);
+    ASSERT_TRUE(designer->saveAs());
+    EXPECT_EQ(offered, path);
+    EXPECT_EQ(designer->filePath(), other);
+    EXPECT_FALSE(designer->isModified());
+    EXPECT_EQ(fileText(), QString::fromUtf8(kTemplate)) << "the original stays";
+    QFile saved(other);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()), designer->editor()->toPlainText());
+    EXPECT_TRUE(designer->windowTitle().endsWith(QStringLiteral("seznam2.fr3")));
+
+    // A file that cannot be written is named, and the designer stays with the last one.
+    const QString nowhere = dir.filePath(QStringLiteral("chybi/seznam3.fr3"));
+    designer->setSaveAsChooser([&](const QString&) { return nowhere; });
+    QTest::keyClick(canvas, Qt::Key_Right);
+    EXPECT_FALSE(designer->saveAs());
+    EXPECT_EQ(messages.errors,
+              QStringList{QStringLiteral("Šablonu nelze uložit do souboru „%1“.").arg(nowhere)});
+    EXPECT_EQ(designer->filePath(), other);
+
+    // A cancelled dialog writes nothing.
+    designer->setSaveAsChooser([](const QString&) { return QString(); });
+    QTest::keyClick(canvas, Qt::Key_Right);
+    EXPECT_FALSE(designer->saveAs());
+    EXPECT_TRUE(designer->isModified());
+    messages.answer(2);
+    designer->reject();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Šablona byla změněna. Uložit změny?")});
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "register/cards.h"
+#include "reportdesign/templatedocument.h"
 #include "reportui/reportdesigner.h"
 #include "reportui/reportpreview.h"
 #include "support/scriptedmessages.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QTimer>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QListWidget>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -103,7 +106,8 @@ TEST_F(MainWindowTest, MenusHoldTheItemsInOrder) {
                            "Doúčtování odpisů…"}));
     EXPECT_EQ(items[1], QStringList({"Tisk karty", "Tisk seznamu", "Tisk odpisů", "-",
                                      "Inventurní soupis", "Tisk štítků", "-",
-                                     "Export seznamu do Excelu…", "Export seznamu do CSV…"}));
+                                     "Export seznamu do Excelu…", "Export seznamu do CSV…", "-",
+                                     "Návrh tiskových sestav"}));
     EXPECT_EQ(items[2],
               QStringList({"Odpisové skupiny", "Rovnoměrný odpis", "Zrychlený odpis",
                            "Odpis-zvýšen o 10%", "Odpis-zvýšen o 15%", "Odpis-zvýšen o 20%", "-",
@@ -413,5 +417,41 @@ TEST_F(MainWindowTest, LatePostingAsksTheYearListsAndPostsTheLateRows) {
     EXPECT_EQ(db.column("select concat(odepsano, ' ', ifnull(datum_odpisu, '-')) from odpisy "
                         "order by id"),
               QStringList({"A 2023-01-09 00:00:00", "A 2024-01-15 00:00:00", "N -"}));
+    QDir::setCurrent(previous);
+}
+
+// "Návrh tiskových sestav" asks which template and opens the designer on it
+// with its print's data: the list template over the list's cards.
+TEST_F(MainWindowTest, TemplateDesignAsksWhichPrintAndOpensTheDesignerOnItsData) {
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QFile::copy(test::sourceDir() + "/src/reports/templates/seznam.fr3", dir.filePath("seznam.fr3"));
+
+    QStringList seen;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* ask = qobject_cast<QInputDialog*>(modal)) {
+            seen << ask->windowTitle() + ": " + ask->comboBoxItems().join(", ");
+            ask->setTextValue("Seznam majetku (seznam.fr3)");
+            ask->accept();
+        } else if (auto* designer = qobject_cast<ReportDesigner*>(modal)) {
+            seen << designer->windowTitle();
+            seen << designer->statusText();
+            EXPECT_FALSE(designer->palette()
+                             ->findItems("frxDBDataset1.CISLOKARTY", Qt::MatchExactly)
+                             .isEmpty());
+            EXPECT_NE(designer->document().report().masterData, std::nullopt);
+            designer->close();
+        }
+    });
+    driver.start();
+    action("Navrhsestav1")->trigger();
+    driver.stop();
+    EXPECT_EQ(seen, QStringList({"Návrh tiskových sestav: Karta majetku (karta.fr3), Seznam majetku "
+                                 "(seznam.fr3), Odpisy (odpisy.fr3), Inventurní soupis (invent.fr3), Štítky (stitky.fr3)",
+                                 "Návrh sestavy – seznam.fr3", "Šablona je v pořádku, stran: 1"}));
+    EXPECT_TRUE(messages.shown.empty());
     QDir::setCurrent(previous);
 }
