@@ -2,7 +2,8 @@
 # Draws the pictures of the user guide (docs/navod.md) into docs/navod/ from
 # the program's real windows over demo cards: most of them offscreen, the card
 # window on a virtual X display (as scripts/card-window-screenshot.sh does).
-# Each picture is then reduced to a 256-colour palette to keep it small.
+# Each picture is then reduced to a 256-colour palette to keep it small, without
+# the time stamps ImageMagick would add, so that a second run changes no file.
 # Needs Xvfb and ImageMagick (installed by hand, not by ./kelvo) and a build in
 # build/:
 #   cmake --build build --target guide_screenshot cardwindow_screenshot designer_screenshot
@@ -35,6 +36,6 @@ run xcb "$SRC/build/tests/cardwindow_screenshot" "$OUT/karta-nova.png"
 run xcb "$SRC/build/tests/cardwindow_screenshot" "$OUT/karta-50-let.png" building
 
 for picture in "$OUT"/*.png; do
-    convert "$picture" -dither None -colors 256 "PNG8:$picture"
+    convert "$picture" -strip -dither None -colors 256 "PNG8:$picture"
     echo "$(basename "$picture"): $(($(stat -c %s "$picture") / 1024)) kB"
 done

@@ -10,7 +10,6 @@
 #include "support/scriptedmessages.h"
 #include "support/testdatabase.h"
 #include "ui/programwindows.h"
-#include "ui/tfkarta.h"
 
 #include <cstdio>
 #include <functional>
@@ -39,7 +38,7 @@ bool save(QWidget* widget, const QString& file) {
 
 // Triggers a menu item of the main window and saves the first modal window it
 // opens, once `settle` milliseconds have let it lay itself out; then closes it
-// as Escape would. `prepare` may size or fill the window before it is drawn.
+// (rejects it). `prepare` may size or fill the window before it is drawn.
 bool shootModal(QAction* action, const QString& file, const std::function<void(QWidget*)>& prepare,
                 int settle = 400) {
     bool saved = false;
