@@ -11,6 +11,7 @@
 #include "ui/qtmessageservice.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 
@@ -27,10 +28,14 @@ int main(int argc, char* argv[]) {
 
     const QString executable = QCoreApplication::applicationFilePath();
     // The connection keys and the settings dialog use the file named after the
-    // executable; the card window and the update check read kelvo.ini beside it.
-    SettingsFile executableSettings = SettingsFile::forExecutable(executable);
-    SettingsFile programSettings = SettingsFile::inDirectory(QFileInfo(executable).absolutePath(),
-                                                             QStringLiteral("kelvo.ini"));
+    // executable; the card window and the update check read kelvo.ini. Both lie
+    // beside the executable, or, for an installed program, in the user's folder.
+    const QString settings = settingsDirectory(QCoreApplication::applicationDirPath(),
+                                               QStringLiteral(KELVO_TEMPLATES_FROM_BINDIR));
+    SettingsFile executableSettings =
+        SettingsFile::forExecutable(QDir(settings).filePath(QFileInfo(executable).fileName()));
+    SettingsFile programSettings =
+        SettingsFile::inDirectory(settings, QStringLiteral("kelvo.ini"));
     Connection connection;
     SystemClock clock;
     DateFormat dateFormat;

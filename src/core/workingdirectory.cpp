@@ -45,4 +45,29 @@ QString enterWorkingDirectory(const QString& executableDirectory,
     return QDir::currentPath();
 }
 
+QString chooseSettingsDirectory(const QString& executableDirectory,
+                                const QString& installedTemplates, const QString& userDirectory) {
+    const QDir installed(installedTemplates);
+    if (!installed.exists() || installed.entryList(QDir::Files).isEmpty())
+        return executableDirectory;
+    QDir user(userDirectory);
+    if (!user.mkpath(QStringLiteral(".")))
+        return executableDirectory;
+    const QString name = QStringLiteral("kelvo.ini");
+    const QString target = user.filePath(name);
+    const QString prepared = QDir(executableDirectory).filePath(name);
+    if (!QFileInfo::exists(target) && QFileInfo::exists(prepared) &&
+        QFile::copy(prepared, target))
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner |
+                                          QFile::ReadOwner);
+    return user.absolutePath();
+}
+
+QString settingsDirectory(const QString& executableDirectory, const QString& relativeTemplates) {
+    return chooseSettingsDirectory(
+        executableDirectory, QDir(executableDirectory).filePath(relativeTemplates),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            QStringLiteral("/kelvo"));
+}
+
 } // namespace kelvo

@@ -23,4 +23,19 @@ QString chooseWorkingDirectory(const QString& current, const QString& installedT
 // "kelvo" in the user's data location. Returns the directory now current.
 QString enterWorkingDirectory(const QString& executableDirectory, const QString& relativeTemplates);
 
+// The directory of the settings files (kelvo.ini, the connection keys and the
+// remembered list columns). Run from its build or from a folder of its own the
+// program keeps them beside the executable, where they always were. Installed
+// (its templates found in `installedTemplates`), the executable lies in a
+// folder the user cannot write, so the settings live in the user's own
+// `userDirectory` (made when missing), which first gets a copy of a kelvo.ini
+// an administrator put beside the executable. When the user's folder cannot be
+// made, the settings stay beside the executable.
+QString chooseSettingsDirectory(const QString& executableDirectory,
+                                const QString& installedTemplates, const QString& userDirectory);
+
+// chooseSettingsDirectory() for this process: the user's folder is "kelvo" in
+// the user's configuration location.
+QString settingsDirectory(const QString& executableDirectory, const QString& relativeTemplates);
+
 } // namespace kelvo

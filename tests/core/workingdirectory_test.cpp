@@ -122,5 +122,40 @@ TEST_F(WorkingDirectoryTest, EntersUsersFolderOfInstalledProgram) {
     EXPECT_EQ(read(user() + QStringLiteral("/seznam.fr3")), "<report>seznam</report>");
 }
 
+// Settings: beside the executable of a build; for an installed program in the
+// user's configuration folder, seeded once with a file prepared beside the
+// executable and then the user's own.
+TEST_F(WorkingDirectoryTest, SettingsLiveWhereTheUserCanWriteThem) {
+    const QString bin = path(QStringLiteral("usr/bin"));
+    const QString config = path(QStringLiteral("home/.config/kelvo"));
+    const QString templates = path(QStringLiteral("usr/share/kelvo/templates"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+
+    // A build: no installed templates beside it.
+    EXPECT_EQ(chooseSettingsDirectory(start(), path(QStringLiteral("nowhere")), config), start());
+    EXPECT_FALSE(QFileInfo::exists(config));
+
+    // Installed, with nothing prepared: an empty folder of the user's.
+    EXPECT_EQ(chooseSettingsDirectory(bin, templates, config), QDir(config).absolutePath());
+    EXPECT_FALSE(QFileInfo::exists(config + QStringLiteral("/kelvo.ini")));
+
+    // A prepared file reaches a user who has none, writable, and never overwrites
+    // what the user changed.
+    QDir(config).removeRecursively();
+    write(bin + QStringLiteral("/kelvo.ini"), "[LogOn]\r\nIP=10.0.0.5\r\n");
+    QFile::setPermissions(bin + QStringLiteral("/kelvo.ini"), QFile::ReadOwner | QFile::ReadOther);
+    EXPECT_EQ(chooseSettingsDirectory(bin, templates, config), QDir(config).absolutePath());
+    EXPECT_EQ(read(config + QStringLiteral("/kelvo.ini")), "[LogOn]\r\nIP=10.0.0.5\r\n");
+    EXPECT_TRUE(QFileInfo(config + QStringLiteral("/kelvo.ini")).permissions() & QFile::WriteOwner);
+    write(config + QStringLiteral("/kelvo.ini"), "[LogOn]\r\nIP=192.168.1.2\r\n");
+    chooseSettingsDirectory(bin, templates, config);
+    EXPECT_EQ(read(config + QStringLiteral("/kelvo.ini")), "[LogOn]\r\nIP=192.168.1.2\r\n");
+
+    // A user's folder that cannot be made leaves the settings beside the program.
+    const QString blocked = path(QStringLiteral("blocked"));
+    write(blocked, "a file where the folder should be");
+    EXPECT_EQ(chooseSettingsDirectory(bin, templates, blocked + QStringLiteral("/kelvo")), bin);
+}
+
 } // namespace
 } // namespace kelvo
