@@ -66,6 +66,10 @@ int main(int argc, char* argv[]) {
     // Then the jump to the last page, holding a few pages on the way.
     bench::Row last = measure(QStringLiteral("designer: to the last page"), count, 1,
                               [&] { engine.holdPage(INT_MAX - 1); });
+    // Back to a page let go: laid out again from the first row.
+    const int middle = engine.pageCount() / 2;
+    bench::Row back = measure(QStringLiteral("designer: back to the middle page"), count, 1,
+                              [&] { engine.holdPage(middle); });
     engine.releasePages();
     engine.setPageWindow(0);
     // The whole layout, as every pause in typing used to cost.
@@ -77,6 +81,7 @@ int main(int argc, char* argv[]) {
     bench::printHeader();
     bench::printRow(lazy);
     bench::printRow(last);
+    bench::printRow(back);
     bench::printRow(full);
     return 0;
 }

@@ -416,8 +416,11 @@ void ReportDesigner::relayout() {
     engine_.setMessageService(messages);
 
     markErrorLine(prepared ? 0 : engine_.errorLine());
-    if (!prepared)
+    if (!prepared) {
         status_->setText(engine_.errorText());
+        view_->setPage(0);
+        view_->update();
+    }
     fitPreview();
 }
 
