@@ -38,7 +38,7 @@ void ReportEngine::discard() {
     loadError_.clear();
     loadErrorLine_ = 0;
     variables_.clear();
-    pages_ = PageModel();
+    clearPages();
     error_.clear();
 }
 
@@ -56,7 +56,7 @@ bool ReportEngine::loadFromFile(const QString& bareOrFullName) {
 bool ReportEngine::loadFromText(const QString& xml) {
     layout_.reset();
     sourceText_ = xml;
-    pages_ = PageModel();
+    clearPages();
     auto result = readTemplate(xml);
     if (auto* error = std::get_if<TemplateError>(&result)) {
         template_ = ReportTemplate();
@@ -76,7 +76,7 @@ void ReportEngine::setTemplate(ReportTemplate report) {
     sourceText_.clear();
     loadError_.clear();
     loadErrorLine_ = 0;
-    pages_ = PageModel();
+    clearPages();
 }
 
 QString ReportEngine::templateText() const {
@@ -131,9 +131,16 @@ bool ReportEngine::prepare() {
     return true;
 }
 
+void ReportEngine::clearPages() {
+    pages_ = PageModel();
+    held_.clear();
+    focus_ = 0;
+}
+
 bool ReportEngine::startPreparing() {
     layout_.reset();
-    pages_ = PageModel();
+    clearPages();
+    laidOut_ = 0;
     error_.clear();
     errorLine_ = 0;
     warnings_.clear();
@@ -166,19 +173,29 @@ bool ReportEngine::startPreparing() {
 
 void ReportEngine::takeLaidOutPages() {
     std::vector<Page> done = layout_->takeCompletedPages();
-    pages_.pages.insert(pages_.pages.end(), std::make_move_iterator(done.begin()),
-                        std::make_move_iterator(done.end()));
+    // A layout run again from the start refills the slots of pages let go.
+    int index = layout_->completedPages() - int(done.size());
+    for (Page& page : done) {
+        if (index < pageCount())
+            pages_.pages[size_t(index)] = std::move(page);
+        else
+            pages_.pages.push_back(std::move(page));
+        held_.insert(index++);
+    }
+    laidOut_ += int(done.size());
     // Pictures are read as the rows reach them; the copies share their pixels.
-    if (pages_.images.size() != layout_->model().images.size())
+    // A layout run again meets them in the same order, so the table only grows.
+    if (pages_.images.size() < layout_->model().images.size())
         pages_.images = layout_->model().images;
     // Told once per run, when first met: a preview laying out in slices does
-    // not repeat it.
+    // not repeat it, nor does a layout run again.
     const QStringList fresh = layout_->warnings().mid(warnings_.size());
     warnings_ += fresh;
     if (layout_->finished()) {
         layout_.reset();
         pages_.complete = true;
     }
+    letGoOutsideWindow();
     // Said last: a box's own event loop may lay out further pages meanwhile.
     for (const QString& text : fresh) {
         if (messages_)
@@ -186,11 +203,23 @@ void ReportEngine::takeLaidOutPages() {
     }
 }
 
+void ReportEngine::advanceTo(int pages) {
+    // With a window the pages are taken a few at a time, so that a jump far
+    // ahead never holds the pages passed on the way.
+    const int step = window_ > 0 ? std::max(2 * window_ + 1, 8) : INT_MAX;
+    while (layout_ && layout_->completedPages() < pages) {
+        const int done = layout_->completedPages();
+        layout_->advance(step >= pages - done ? pages : done + step);
+        takeLaidOutPages();
+    }
+}
+
 void ReportEngine::prepareUpTo(int pages) {
     if (!layout_)
         return;
-    layout_->advance(pages);
-    takeLaidOutPages();
+    advanceTo(pages);
+    if (layout_ && layout_->finished())
+        takeLaidOutPages();
 }
 
 bool ReportEngine::continuePreparing(std::chrono::milliseconds budget) {
@@ -198,23 +227,75 @@ bool ReportEngine::continuePreparing(std::chrono::milliseconds budget) {
         return false;
     QElapsedTimer timer;
     timer.start();
-    do
+    do {
         layout_->advance(layout_->completedPages() + 1);
-    while (!layout_->finished() && timer.elapsed() < budget.count());
-    takeLaidOutPages();
+        if (window_ > 0)
+            takeLaidOutPages();
+    } while (layout_ && !layout_->finished() && timer.elapsed() < budget.count());
+    if (layout_)
+        takeLaidOutPages();
     return isPreparing();
+}
+
+void ReportEngine::restartLayout() {
+    layout_ = std::make_unique<ReportLayout>(
+        template_, LayoutInput{source_, variables_, clock_.today(), measurer_.get()});
+    // It started once on the same template and rows; should the rows have
+    // changed under it, the pages let go stay empty rather than wrong.
+    if (!layout_->start())
+        layout_.reset();
+}
+
+void ReportEngine::letGoOutsideWindow() {
+    if (window_ <= 0)
+        return;
+    // A page asked for past those laid out: the last ones are kept, as they are
+    // the ones shown should the report end before it.
+    const int focus = std::min(focus_, pageCount() - 1);
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (std::abs(*it - focus) > window_) {
+            pages_.pages[size_t(*it)] = Page();
+            it = held_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ReportEngine::setPageWindow(int radius) {
+    window_ = std::max(0, radius);
+    letGoOutsideWindow();
+}
+
+bool ReportEngine::isPageHeld(int index) const {
+    return held_.count(index) > 0;
+}
+
+bool ReportEngine::holdPage(int index) {
+    if (index < 0)
+        return false;
+    focus_ = index;
+    // A page let go behind the layout under way is only reached again from the start.
+    if (index < pageCount() && !isPageHeld(index) &&
+        (!layout_ || layout_->completedPages() > index))
+        restartLayout();
+    advanceTo(index + 1);
+    if (layout_ && layout_->finished())
+        takeLaidOutPages();
+    letGoOutsideWindow();
+    return index < pageCount();
 }
 
 void ReportEngine::stopPreparing() {
     if (!layout_)
         return;
     layout_.reset();
-    pages_ = PageModel();
+    clearPages();
 }
 
 void ReportEngine::releasePages() {
     layout_.reset();
-    pages_ = PageModel();
+    clearPages();
 }
 
 void ReportEngine::paintPage(QPainter& painter, int index, double dpiX, double dpiY) const {
@@ -259,6 +340,8 @@ bool ReportEngine::exportPdf(const QString& path, int fromPage, int toPage) {
     }
     PagePainter pagePainter(pages_);
     for (int page = first; page <= last; ++page) {
+        if (!isPageHeld(page - 1))
+            holdPage(page - 1);
         if (page > first)
             writer.newPage();
         pagePainter.paint(painter, page - 1, writer.resolution(), writer.resolution());
@@ -273,6 +356,8 @@ QStringList ReportEngine::renderPng(const QString& prefix, int dpi) {
     PagePainter pagePainter(pages_);
     const double pxPerMm = dpi / 25.4;
     for (int i = 0; i < pageCount(); ++i) {
+        if (!isPageHeld(i))
+            holdPage(i);
         QImage image(qRound(pages_.pageWidth * pxPerMm), qRound(pages_.pageHeight * pxPerMm),
                      QImage::Format_RGB32);
         image.setDotsPerMeterX(qRound(dpi / 0.0254));

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QString>
 #include <QStringList>
+#include <set>
 #include <utility>
 
 namespace kelvo {
@@ -83,7 +84,8 @@ class ReportEngine {
     QString errorText() const { return error_; }
     int errorLine() const { return errorLine_; } // the template line at fault, 0 when none
     // What the last run could not print but went on without (a picture file that
-    // cannot be read, a barcode printed as text), each said once to the MessageService as a warning.
+    // cannot be read, a barcode printed as text), each said once to the MessageService as a
+    // warning.
     QStringList warnings() const { return warnings_; }
 
     // The designer lays out on every edit and shows errors itself: it swaps the
@@ -103,7 +105,8 @@ class ReportEngine {
     // Loading, binding another source, changing the measurer or preparing anew
     // drop an unfinished layout; so does stopPreparing().
     bool startPreparing();
-    bool isPreparing() const { return layout_ != nullptr; }
+    // True while the page count is not known yet.
+    bool isPreparing() const { return layout_ != nullptr && !pages_.complete; }
     // Lays out for about `budget` (one page at least); true while more is to come.
     bool continuePreparing(std::chrono::milliseconds budget);
     // Lays out until `pages` pages are complete or the report has ended.
@@ -116,6 +119,23 @@ class ReportEngine {
     // bound rows stay. A long report's pages would otherwise hold their memory
     // until the next print.
     void releasePages();
+
+    // --- Holding only the pages shown. A long report laid out for a preview need
+    // not keep every page: with a window set, only the pages within `radius` of
+    // the one last asked for by holdPage() keep their content, the others are let
+    // go (their slots stay, empty, so pageCount() and the page numbers hold).
+    // A page let go is laid out again from the first row when asked for; the page
+    // count, once known, stays known. 0 (the default) keeps every page.
+    void setPageWindow(int radius);
+    int pageWindow() const { return window_; }
+    // Lays out as far as page `index` (0-based), again from the start when it
+    // was let go, and makes it the centre of the window. False when the report
+    // has fewer pages (the count is then known).
+    bool holdPage(int index);
+    bool isPageHeld(int index) const;
+    int heldPageCount() const { return int(held_.size()); }
+    // Pages laid out since the last startPreparing(), those laid out again included.
+    int pagesLaidOut() const { return laidOut_; }
 
     int pageCount() const { return pages_.pageCount(); }
     const Page& page(int index) const { return pages_.pages.at(size_t(index)); }
@@ -134,6 +154,10 @@ class ReportEngine {
     void fail(const QString& text);
     void discard();
     void takeLaidOutPages();
+    void clearPages();
+    void advanceTo(int pages);
+    void restartLayout();
+    void letGoOutsideWindow();
 
     const Clock& clock_;
     MessageService* messages_;
@@ -152,6 +176,11 @@ class ReportEngine {
     // The layout under way; it reads template_, measurer_ and the source, so it is
     // dropped before any of them changes (and destroyed first).
     std::unique_ptr<ReportLayout> layout_;
+    // The page window (see setPageWindow) and the indexes of the pages with content.
+    int window_ = 0;
+    int focus_ = 0;
+    std::set<int> held_;
+    int laidOut_ = 0;
 };
 
 } // namespace kelvo

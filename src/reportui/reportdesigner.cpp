@@ -35,7 +35,11 @@ namespace kelvo {
 namespace {
 
 constexpr int kExpressionRole = Qt::UserRole + 1;
-constexpr std::chrono::milliseconds kLayoutSlice{30};
+// The preview holds the page shown and this many on either side; a long report
+// is laid out only as far as the page shown, never all of it on every edit.
+constexpr int kPreviewWindow = 2;
+// Shown while the page count is not known: the page box lets one type any page.
+constexpr int kUnknownLastPage = 999999;
 
 QWidget* titled(const QString& title, QWidget* content, QWidget* parent) {
     auto* box = new QWidget(parent);
@@ -161,11 +165,8 @@ ReportDesigner::ReportDesigner(ReportEngine& engine, MessageService* messages, Q
     editTimer_ = new QTimer(this);
     editTimer_->setSingleShot(true);
     editTimer_->setInterval(kRelayoutDelayMs);
-    layoutTimer_ = new QTimer(this);
-    layoutTimer_->setInterval(0);
     connect(timer_, &QTimer::timeout, this, &ReportDesigner::relayout);
     connect(editTimer_, &QTimer::timeout, this, &ReportDesigner::relayout);
-    connect(layoutTimer_, &QTimer::timeout, this, &ReportDesigner::prepareSlice);
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
         if (!syncingEditor_)
             editTimer_->start();
@@ -191,8 +192,11 @@ ReportDesigner::ReportDesigner(ReportEngine& engine, MessageService* messages, Q
 }
 
 ReportDesigner::~ReportDesigner() {
-    layoutTimer_->stop();
     engine_.stopPreparing();
+    // Pages let go would print blank: whoever uses the engine next lays out anew.
+    if (engine_.heldPageCount() < engine_.pageCount())
+        engine_.releasePages();
+    engine_.setPageWindow(0);
 }
 
 void ReportDesigner::buildActions() {
@@ -400,7 +404,6 @@ void ReportDesigner::relayout() {
     if (editTimer_->isActive() || editor_->toPlainText() != doc_->xml())
         readEditor();
     timer_->stop();
-    layoutTimer_->stop();
     // Errors show in the status line and the editor, not as a box per keystroke.
     MessageService* messages = engine_.setMessageService(nullptr);
     if (doc_->textError())
@@ -409,38 +412,42 @@ void ReportDesigner::relayout() {
         engine_.setTemplate(doc_->report());
     const bool prepared = engine_.startPreparing();
     if (prepared)
-        engine_.continuePreparing(kLayoutSlice);
+        holdPreviewPage(pageBox_->value());
     engine_.setMessageService(messages);
-    if (engine_.isPreparing())
-        layoutTimer_->start();
 
     markErrorLine(prepared ? 0 : engine_.errorLine());
-    if (prepared)
-        showLayoutStatus();
-    else
+    if (!prepared) {
         status_->setText(engine_.errorText());
-    const QSignalBlocker block(pageBox_);
-    pageBox_->setRange(1, std::max(1, engine_.pageCount()));
-    showPreviewPage(pageBox_->value());
+        view_->setPage(0);
+        view_->update();
+    }
     fitPreview();
 }
 
-void ReportDesigner::prepareSlice() {
-    MessageService* messages = engine_.setMessageService(nullptr);
-    engine_.continuePreparing(kLayoutSlice);
-    engine_.setMessageService(messages);
-    if (!engine_.isPreparing())
-        layoutTimer_->stop();
-    const QSignalBlocker block(pageBox_);
-    pageBox_->setRange(1, std::max(1, engine_.pageCount()));
-    showLayoutStatus();
+void ReportDesigner::holdPreviewPage(int page) {
+    engine_.setPageWindow(kPreviewWindow);
+    // One page past the shown one: a short report's count is then known at once.
+    engine_.holdPage(page);
+    engine_.holdPage(page - 1);
+    const int shown = std::clamp(page, 1, std::max(1, engine_.pageCount()));
+    if (shown != page)
+        engine_.holdPage(shown - 1);
+    {
+        const QSignalBlocker block(pageBox_);
+        pageBox_->setRange(1, engine_.isPreparing() ? kUnknownLastPage
+                                                    : std::max(1, engine_.pageCount()));
+        pageBox_->setValue(shown);
+    }
+    view_->setPage(shown - 1);
     view_->update();
+    showLayoutStatus();
 }
 
 void ReportDesigner::showLayoutStatus() {
-    status_->setText(QStringLiteral("Šablona je v pořádku, stran: %1%2")
-                         .arg(engine_.pageCount())
-                         .arg(engine_.isPreparing() ? QStringLiteral("…") : QString()));
+    status_->setText(
+        engine_.isPreparing()
+            ? QStringLiteral("Šablona je v pořádku, stran: alespoň %1").arg(engine_.pageCount())
+            : QStringLiteral("Šablona je v pořádku, stran: %1").arg(engine_.pageCount()));
 }
 
 void ReportDesigner::fitPreview() {
@@ -457,8 +464,11 @@ bool ReportDesigner::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ReportDesigner::showPreviewPage(int page) {
-    engine_.prepareUpTo(page);
-    view_->setPage(std::clamp(page, 1, std::max(1, engine_.pageCount())) - 1);
+    if (!engine_.errorText().isEmpty() || engine_.pageCount() == 0)
+        return;
+    MessageService* messages = engine_.setMessageService(nullptr);
+    holdPreviewPage(page);
+    engine_.setMessageService(messages);
 }
 
 bool ReportDesigner::writeTo(const QString& path) {
@@ -525,7 +535,6 @@ void ReportDesigner::done(int result) {
         if (answer == 1 && !save())
             return; // stays open so that nothing typed is lost
     }
-    layoutTimer_->stop();
     QDialog::done(result);
 }
 

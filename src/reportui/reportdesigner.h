@@ -88,7 +88,7 @@ class ReportDesigner : public QDialog {
     void documentChanged();
     void readEditor();
     bool writeTo(const QString& path);
-    void prepareSlice();
+    void holdPreviewPage(int page);
     void showLayoutStatus();
     void fitPreview();
     void rebuildPalette();
@@ -110,9 +110,8 @@ class ReportDesigner : public QDialog {
     QScrollArea* scroll_;
     QSpinBox* pageBox_;
     QLabel* status_;
-    QTimer* timer_;       // the preview after a pause
-    QTimer* editTimer_;   // the XML text after a pause in typing
-    QTimer* layoutTimer_; // the rest of a long preview, a slice at a time
+    QTimer* timer_;     // the preview after a pause
+    QTimer* editTimer_; // the XML text after a pause in typing
     QList<QAction*> actions_;
     std::function<QString(const QString&)> chooseSaveAs_;
     bool syncingEditor_ = false;

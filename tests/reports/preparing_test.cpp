@@ -36,7 +36,8 @@ TEST_F(Preparing, PaintsTheUnknownPageCountAsAnEllipsisNeverAsANumber) {
         writer.setPageLayout(f.engine.pageLayout());
         QPainter painter(&writer);
         f.engine.paintPage(painter, 0, writer.resolution(), writer.resolution());
-        f.engine.paintPage(painter, 1, writer.resolution(), writer.resolution()); // not laid out yet
+        f.engine.paintPage(painter, 1, writer.resolution(),
+                           writer.resolution()); // not laid out yet
     }
     const QString text = pdfText(path);
     EXPECT_TRUE(text.contains(QStringLiteral("Položka 10"))) << text.toStdString();
@@ -57,6 +58,48 @@ TEST_F(Preparing, ExportAndImagesFinishTheLayoutFirst) {
     ASSERT_TRUE(f.engine.startPreparing());
     EXPECT_EQ(f.engine.renderPng(dir.filePath(QStringLiteral("strana")), 20).size(), 30);
     EXPECT_FALSE(f.engine.isPreparing());
+}
+
+// A preview holding a window of pages: the shown page and its neighbours keep
+// their content, the rest is let go, and a page let go is laid out again.
+TEST_F(Preparing, AWindowHoldsOnlyThePagesAroundTheShownOne) {
+    ReportEngine& e = f.engine;
+    e.setPageWindow(1);
+    ASSERT_TRUE(e.holdPage(14));
+    EXPECT_TRUE(e.isPreparing());
+    EXPECT_EQ(e.pagesLaidOut(), 15) << "laid out only as far as the page asked for";
+    EXPECT_LE(e.heldPageCount(), 3);
+    EXPECT_FALSE(e.isPageHeld(0));
+    EXPECT_EQ(e.page(0).plainText(kPageCountUnknown), QString()) << "let go";
+    const QString fifteenth = e.page(14).plainText(e.pageModel().pageCountShown());
+    EXPECT_TRUE(fifteenth.contains(QStringLiteral("Položka 150"))) << fifteenth.toStdString();
+    EXPECT_TRUE(fifteenth.contains(QStringLiteral("Strana 15 z …"))) << fifteenth.toStdString();
+
+    // Past the end: the layout runs to the last page and the count is known.
+    EXPECT_FALSE(e.holdPage(1000));
+    EXPECT_FALSE(e.isPreparing());
+    EXPECT_EQ(e.pageCount(), 30);
+    EXPECT_LE(e.heldPageCount(), 3);
+    EXPECT_TRUE(e.page(29).plainText(30).contains(QStringLiteral("Položka 300")));
+
+    // Back to a page let go: laid out again from the first row, the count stays known.
+    ASSERT_TRUE(e.holdPage(2));
+    EXPECT_FALSE(e.isPreparing());
+    EXPECT_EQ(e.pageCount(), 30);
+    EXPECT_LE(e.heldPageCount(), 3);
+    const QString third = e.page(2).plainText(e.pageModel().pageCountShown());
+    EXPECT_TRUE(third.contains(QStringLiteral("Položka 21"))) << third.toStdString();
+    EXPECT_TRUE(third.contains(QStringLiteral("Položka 30")));
+    EXPECT_FALSE(third.contains(QStringLiteral("Položka 31")));
+    EXPECT_TRUE(third.contains(QStringLiteral("Strana 3 z 30"))) << third.toStdString();
+
+    // The export walks every page through the window and leaves no page blank.
+    const QString pdf = dir.filePath(QStringLiteral("window.pdf"));
+    ASSERT_TRUE(e.exportPdf(pdf));
+    EXPECT_LE(e.heldPageCount(), 3);
+    EXPECT_TRUE(pdfText(pdf, 1).contains(QStringLiteral("Položka 10")));
+    EXPECT_TRUE(pdfText(pdf, 1).contains(QStringLiteral("Strana 1 z 30")));
+    EXPECT_TRUE(pdfText(pdf, 30).contains(QStringLiteral("Strana 30 z 30")));
 }
 
 TEST_F(Preparing, DiscardingTheReportDropsTheUnfinishedLayoutAndLeavesTheRowsAlone) {

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,6 +125,43 @@ TEST_F(DesignerFixture, AColumnAddedFromThePaletteShowsAfterTheEdit) {
     waitForRelayout();
     EXPECT_EQ(pageText(engine), QStringLiteral("Seznam\nSoustruh\n125 000,00\nVrtačka\n2 500,50"));
     EXPECT_EQ(designer.errorLine(), 0);
+}
+
+// 100 000 rows, 17 to a page: 5883 pages, of which an edit lays out only those
+// around the page shown; going to the last page walks there holding a few.
+TEST_F(DesignerFixture, AnEditOnALongReportLaysOutOnlyThePagesShown) {
+    MemoryDataSource many{{QStringLiteral("NAZEV"), QStringLiteral("CENA")}};
+    for (int i = 1; i <= 100000; ++i)
+        many.addRow({QStringLiteral("Položka %1").arg(i), double(i)});
+    engine.bindDataSet(&many);
+    ReportDesigner designer(engine, &messages);
+    auto* pageBox = designer.findChild<QSpinBox*>(QStringLiteral("previewPage"));
+    ASSERT_NE(pageBox, nullptr);
+
+    designer.editor()->setPlainText(QString::fromUtf8(kTemplate).replace(
+        QStringLiteral(">Seznam<"), QStringLiteral(">Přehled<")));
+    designer.relayout();
+    EXPECT_LE(engine.pagesLaidOut(), 2);
+    EXPECT_LT(many.currentRow(), 100) << "the rows past the pages shown are not read";
+    EXPECT_LE(engine.heldPageCount(), 5);
+    EXPECT_EQ(designer.statusText(), QStringLiteral("Šablona je v pořádku, stran: alespoň 2"));
+    EXPECT_TRUE(pageText(engine).startsWith(QStringLiteral("Přehled\nPoložka 1\n")));
+
+    pageBox->setValue(99999);
+    EXPECT_EQ(pageBox->value(), 5883);
+    EXPECT_EQ(designer.previewPageCount(), 5883);
+    EXPECT_EQ(engine.pagesLaidOut(), 5883) << "walked to the end once, not again from the start";
+    EXPECT_EQ(designer.statusText(), QStringLiteral("Šablona je v pořádku, stran: 5883"));
+    EXPECT_LE(engine.heldPageCount(), 5);
+    EXPECT_EQ(engine.page(5882).plainText(5883),
+              QStringLiteral("Přehled\nPoložka 99995\nPoložka 99996\nPoložka 99997\nPoložka 99998\n"
+                             "Položka 99999\nPoložka 100000"));
+
+    // Back to a page let go on the way: laid out again, the count stays known.
+    pageBox->setValue(3);
+    EXPECT_LE(engine.heldPageCount(), 5);
+    EXPECT_EQ(designer.statusText(), QStringLiteral("Šablona je v pořádku, stran: 5883"));
+    EXPECT_TRUE(engine.page(2).plainText(5883).startsWith(QStringLiteral("Přehled\nPoložka 35\n")));
 }
 
 TEST_F(DesignerFixture, AMalformedEditMarksItsLineWithoutMessageBoxes) {
