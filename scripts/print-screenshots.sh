@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Saves docs/print-karta.png, print-seznam.png, print-odpisy.png and
-# print-invent.png: the first page of each default print over demo cards with
-# the firm data filled in, drawn offscreen by the report engine. Needs a build
+# Saves docs/print-karta.png, print-seznam.png, print-odpisy.png,
+# print-invent.png and print-stitky.png: the first page of each default print
+# over demo cards with the firm data and a logo filled in, drawn offscreen by the report engine. Needs a build
 # in build/ (cmake --build build --target prints_screenshot).
 set -euo pipefail
 SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

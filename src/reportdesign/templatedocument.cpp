@@ -269,7 +269,10 @@ template <typename Change> void TemplateDocument::edit(Change&& change) {
     }
     if (!error)
         copySourceLines(report_, reread);
-    textError_.reset();
+    // A value typed into a property (a condition, an expression) can make a text
+    // that does not read back: say so, as for a text typed in the editor, so that
+    // neither the preview nor "Uložit" takes it for a good template.
+    textError_ = error;
     undo_.push_back(std::move(before));
     redo_.clear();
     dropStaleSelection();

@@ -17,6 +17,7 @@ constexpr double kRowTolerance = 0.5; // mm: items this close in height share a 
 struct Column {
     const ReportItem* item = nullptr;
     std::vector<TextPart> parts;
+    ExprPtr visible; // null: always shown
 };
 
 // Evaluates data-band expressions row by row, as the layout does in the data
@@ -238,12 +239,17 @@ bool buildReportTable(const ReportTemplate& report, ReportDataSource* source,
     std::vector<Column> columns;
     for (const auto& row : dataRows) {
         for (const ReportItem* item : row) {
-            Column column{item, {}};
+            Column column{item, {}, nullptr};
             QString message;
             column.parts = parseText(item->text, &message);
             for (TextPart& part : column.parts) {
                 if (message.isEmpty() && part.expr)
                     message = scope.bind(*part.expr);
+            }
+            if (message.isEmpty() && !item->visibleIf.trimmed().isEmpty()) {
+                column.visible = parseExpression(item->visibleIf, &message);
+                if (column.visible)
+                    message = scope.bind(*column.visible);
             }
             if (!message.isEmpty()) {
                 *error = TemplateError{item->sourceLine, message}.text();
@@ -277,14 +283,37 @@ bool buildReportTable(const ReportTemplate& report, ReportDataSource* source,
         }
     }
 
+    // A row the data band's condition hides is not printed, so it is not
+    // exported either; it still counts, as in the print's LINE and sums. An item
+    // hidden in a row keeps its column (the other rows have values there) and
+    // leaves the cell empty, as the paper shows nothing in its place.
+    ExprPtr rowVisible;
+    if (!report.masterData->visibleIf.trimmed().isEmpty()) {
+        QString message;
+        rowVisible = parseExpression(report.masterData->visibleIf, &message);
+        if (rowVisible)
+            message = scope.bind(*rowVisible);
+        if (!message.isEmpty()) {
+            *error = TemplateError{report.masterData->sourceLine, message}.text();
+            return false;
+        }
+    }
+
     if (!source)
         return true;
     scope.sums.assign(scope.sumArguments.size(), 0.0);
     for (source->first(); !source->eof(); source->next()) {
         ++scope.line;
+        const bool rowShown = !rowVisible || toCondition(evaluate(*rowVisible, scope));
         QVariantList cells;
         cells.reserve(qsizetype(columns.size()));
         for (const Column& column : columns) {
+            if (!rowShown)
+                break;
+            if (column.visible && !toCondition(evaluate(*column.visible, scope))) {
+                cells.push_back(QVariant());
+                continue;
+            }
             if (column.parts.size() == 1 && column.parts[0].expr) {
                 cells.push_back(evaluate(*column.parts[0].expr, scope));
                 continue;
@@ -295,7 +324,8 @@ bool buildReportTable(const ReportTemplate& report, ReportDataSource* source,
                                   : part.literal;
             cells.push_back(text);
         }
-        table.rows.push_back(std::move(cells));
+        if (rowShown)
+            table.rows.push_back(std::move(cells));
         for (size_t slot = 0; slot < scope.sumArguments.size(); ++slot)
             scope.sums[slot] += toNumber(evaluate(*scope.sumArguments[slot], scope));
     }

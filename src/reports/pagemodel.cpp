@@ -21,6 +21,20 @@ QString Page::plainText(int pageCount) const {
     return lines.join(QLatin1Char('\n'));
 }
 
+QRectF pictureBox(const QSizeF& picture, const QRectF& box, HAlign align) {
+    if (picture.width() <= 0 || picture.height() <= 0 || box.width() <= 0 || box.height() <= 0)
+        return {};
+    const double scale = std::min(box.width() / picture.width(), box.height() / picture.height());
+    const double width = picture.width() * scale;
+    const double height = picture.height() * scale;
+    double x = box.x();
+    if (align == HAlign::Center)
+        x += (box.width() - width) / 2;
+    else if (align == HAlign::Right)
+        x += box.width() - width;
+    return QRectF(x, box.y() + (box.height() - height) / 2, width, height);
+}
+
 TextMatch findText(const PageModel& model, const QString& needle, int fromPage, int fromRun,
                    int toPage) {
     if (needle.isEmpty())

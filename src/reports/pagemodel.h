@@ -50,6 +50,11 @@ struct ImageRun {
     quint32 image; // index into PageModel::images
 };
 
+// Where a picture of `picture` size goes in an item's `box`: scaled in proportion
+// to fit, centred in height, placed across by `align`. Printing and the designer's
+// canvas both place pictures with it, so the canvas shows what prints.
+QRectF pictureBox(const QSizeF& picture, const QRectF& box, HAlign align);
+
 // A barcode drawn into its box; labels of one text share the encoded symbol.
 struct BarcodeRun {
     float x, y, width, height;

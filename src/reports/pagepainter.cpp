@@ -109,10 +109,8 @@ void PagePainter::flush(QPainter& painter) {
 // Bars are filled rectangles, so a PDF keeps them as sharp as its printer can
 // print. On a raster device their edges are put on whole pixels: a bar smeared
 // over two pixels by antialiasing can make a scanner read a wrong width.
-void PagePainter::paintBarcode(QPainter& painter, const BarcodeRun& run, double sx, double sy) {
-    const BarcodeSymbol& symbol = *run.symbol;
-    const QRectF place =
-        symbolPlacement(symbol, QRectF(run.x * sx, run.y * sy, run.width * sx, run.height * sy));
+void paintBarcodeSymbol(QPainter& painter, const BarcodeSymbol& symbol, const QRectF& box) {
+    const QRectF place = symbolPlacement(symbol, box);
     const double mx = place.width() / symbol.width;
     const double my = place.height() / symbol.height;
     const int device = painter.device() ? painter.device()->devType() : QInternal::UnknownDevice;
@@ -131,6 +129,11 @@ void PagePainter::paintBarcode(QPainter& painter, const BarcodeRun& run, double 
         painter.drawRect(QRectF(left, top, right - left, bottom - top));
     }
     painter.restore();
+}
+
+void PagePainter::paintBarcode(QPainter& painter, const BarcodeRun& run, double sx, double sy) {
+    paintBarcodeSymbol(painter, *run.symbol,
+                       QRectF(run.x * sx, run.y * sy, run.width * sx, run.height * sy));
 }
 
 void PagePainter::paint(QPainter& painter, int index, double dpiX, double dpiY) {

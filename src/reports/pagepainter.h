@@ -9,6 +9,10 @@
 
 namespace kelvo {
 
+// Draws an encoded barcode into `box` (device units) in black. Used for pages
+// and for the designer's canvas alike.
+void paintBarcodeSymbol(QPainter& painter, const BarcodeSymbol& symbol, const QRectF& box);
+
 // Draws pages of a prepared report with a QPainter on any device: the preview
 // widget, a printer, a PDF writer, an image. Coordinates are converted from
 // millimetres with the device's resolution; a zoom is the caller's painter scale.

@@ -436,16 +436,10 @@ struct ReportLayout::State final : EvalScope {
         if (index < 0)
             return;
         const QImage& image = model.images[size_t(index)];
-        const double scale = std::min(item.width / image.width(), item.height / image.height());
-        const double width = image.width() * scale;
-        const double height = image.height() * scale;
-        double x = item.x;
-        if (c.align == HAlign::Center)
-            x += (item.width - width) / 2;
-        else if (c.align == HAlign::Right)
-            x += item.width - width;
-        const double y = item.y + (item.height - height) / 2;
-        out.images.push_back({float(x), float(y), float(width), float(height), quint32(index)});
+        const QRectF place = pictureBox(QSizeF(image.size()),
+                                        QRectF(item.x, item.y, item.width, item.height), c.align);
+        out.images.push_back({float(place.x()), float(place.y()), float(place.width()),
+                              float(place.height()), quint32(index)});
     }
 
     // An item's frame and background over its box, `height` high.

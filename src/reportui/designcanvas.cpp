@@ -1,10 +1,12 @@
 #include "reportui/designcanvas.h"
 
+#include "reports/barcode.h"
+#include "reports/pagepainter.h"
+
 #include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -49,12 +51,27 @@ QString shortened(QString text) {
 
 // One item of a band, drawn as it prints: its text (expressions as written,
 // a field by its name alone) in its font and alignment, its frame, colours and fill; a line or a
-// rectangle; an image from its file when the text names one plainly.
+// rectangle; a picture or a barcode from the text its expression gives over
+// the sample values.
 class DesignItemGraphic final : public QGraphicsItem {
   public:
-    DesignItemGraphic(ItemRef ref, ReportItem item, ReportStyle style, bool selected)
+    DesignItemGraphic(ItemRef ref, ReportItem item, ReportStyle style, bool selected,
+                      const SampleValues& sample)
         : ref_(ref), item_(std::move(item)), style_(std::move(style)), selected_(selected) {
         setZValue(1);
+        if (item_.kind == ItemKind::Image) {
+            // Read as printing reads it: a file name, relative to the current directory.
+            const QString file = sampleText(item_.text, sample).trimmed();
+            if (!file.isEmpty())
+                picture_ = QImage(file);
+        } else if (item_.kind == ItemKind::Barcode) {
+            // Without a row the form of the code still shows, over a sample number.
+            QString text = sampleText(item_.text, sample);
+            if (text.isEmpty())
+                text = QStringLiteral("123456");
+            QString error;
+            symbol_ = encodeBarcode(item_.barcode, text, &error);
+        }
     }
 
     const ItemRef& ref() const { return ref_; }
@@ -177,16 +194,18 @@ class DesignItemGraphic final : public QGraphicsItem {
     }
 
     void paintPicture(QPainter* painter, const QRectF& r) const {
-        // A plain file name shows its picture; an expression is known only when printing.
-        const QString file = item_.text.trimmed();
-        if (item_.kind == ItemKind::Image && !file.contains(QLatin1Char('[')) &&
-            QFileInfo::exists(file)) {
-            const QImage image = QImageReader(file).read();
-            if (!image.isNull()) {
-                const QSizeF fitted = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
-                painter->drawImage(QRectF(r.topLeft(), fitted), image);
-                return;
-            }
+        if (!picture_.isNull()) {
+            painter->save();
+            painter->setRenderHint(QPainter::SmoothPixmapTransform);
+            painter->drawImage(
+                pictureBox(QSizeF(picture_.size()), r, item_.align.value_or(style_.align)),
+                picture_);
+            painter->restore();
+            return;
+        }
+        if (symbol_) {
+            paintBarcodeSymbol(*painter, *symbol_, r);
+            return;
         }
         painter->setPen(QPen(QColor(120, 120, 120), 0, Qt::DashLine));
         painter->setBrush(QColor(240, 240, 240));
@@ -207,6 +226,8 @@ class DesignItemGraphic final : public QGraphicsItem {
     ReportItem item_;
     ReportStyle style_;
     bool selected_;
+    QImage picture_;                              // null: no file or one that does not read
+    std::shared_ptr<const BarcodeSymbol> symbol_; // null: the text cannot be encoded
 };
 
 DesignCanvas::DesignCanvas(TemplateDocument& document, QWidget* parent)
@@ -280,7 +301,7 @@ void DesignCanvas::rebuild() {
                                           ? ReportStyle()
                                           : report.styles[size_t(report.styleIndex(item.style))];
             const ItemRef ref{place.ref, i};
-            auto* graphic = new DesignItemGraphic(ref, item, style, doc_.isSelected(ref));
+            auto* graphic = new DesignItemGraphic(ref, item, style, doc_.isSelected(ref), sample_);
             graphic->setPos(place.area.topLeft());
             s->addItem(graphic);
             graphics_.push_back(graphic);
@@ -288,6 +309,14 @@ void DesignCanvas::rebuild() {
     }
     s->setSceneRect(
         QRectF(-kPageGap, -kPageGap, page.width() * S + 2 * kPageGap, pageHeight + 2 * kPageGap));
+}
+
+void DesignCanvas::setSampleValues(SampleValues values) {
+    if (values.variables == sample_.variables && values.fieldNames == sample_.fieldNames &&
+        values.row == sample_.row && values.printDate == sample_.printDate)
+        return;
+    sample_ = std::move(values);
+    rebuild();
 }
 
 void DesignCanvas::setZoom(double zoom) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reportdesign/templatedocument.h"
+#include "reports/sampletext.h"
 
 #include <optional>
 #include <QGraphicsView>
@@ -39,6 +40,11 @@ class DesignCanvas : public QGraphicsView {
     // The caption of every band, top to bottom.
     QStringList bandCaptions() const;
 
+    // The variables and the row that pictures and barcodes are drawn from, so
+    // that an image item shows the picture its expression names and a barcode
+    // the symbol it prints.
+    void setSampleValues(SampleValues values);
+
     // The page follows the width of the view until a zoom is set (Ctrl+wheel).
     void setZoom(double zoom);
     double zoom() const { return transform().m11(); }
@@ -71,6 +77,7 @@ class DesignCanvas : public QGraphicsView {
     QPointF toBand(const BandPlace& place, QPointF scenePos) const;
 
     TemplateDocument& doc_;
+    SampleValues sample_;
     std::vector<BandPlace> bands_;
     std::vector<DesignItemGraphic*> graphics_;
     bool fitWidth_ = true;

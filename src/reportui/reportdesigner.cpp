@@ -168,8 +168,10 @@ ReportDesigner::ReportDesigner(ReportEngine& engine, MessageService* messages, Q
     connect(timer_, &QTimer::timeout, this, &ReportDesigner::relayout);
     connect(editTimer_, &QTimer::timeout, this, &ReportDesigner::relayout);
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
-        if (!syncingEditor_)
+        if (!syncingEditor_) {
             editTimer_->start();
+            updateActions();
+        }
     });
     connect(doc_.get(), &TemplateDocument::changed, this, &ReportDesigner::documentChanged);
     connect(doc_.get(), &TemplateDocument::selectionChanged, this, &ReportDesigner::updateActions);
@@ -211,7 +213,12 @@ void ReportDesigner::buildActions() {
             a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             canvas_->addAction(a);
         }
-        connect(a, &QAction::triggered, this, handler);
+        // Text typed a moment ago becomes its own step first: the command then works
+        // on it, and an undo takes back the typing, not the change before it.
+        connect(a, &QAction::triggered, this, [this, handler] {
+            takeTypedText();
+            handler();
+        });
         actions_ << a;
         return a;
     };
@@ -313,7 +320,7 @@ void ReportDesigner::updateActions() {
     action(QStringLiteral("delete"))->setEnabled(items);
     action(QStringLiteral("paste"))->setEnabled(doc_->canPaste());
     action(QStringLiteral("removeBand"))->setEnabled(doc_->selectedBand().has_value());
-    action(QStringLiteral("undo"))->setEnabled(doc_->canUndo());
+    action(QStringLiteral("undo"))->setEnabled(doc_->canUndo() || editTimer_->isActive());
     action(QStringLiteral("redo"))->setEnabled(doc_->canRedo());
 }
 
@@ -339,6 +346,7 @@ void ReportDesigner::addItemFromToolbar(int kind) {
 }
 
 void ReportDesigner::addBandFromMenu(int kindValue) {
+    takeTypedText();
     const BandKind kind = BandKind(kindValue);
     bool added = false;
     if (kind == BandKind::GroupHeader) {
@@ -379,6 +387,11 @@ bool ReportDesigner::isModified() const {
     return doc_->isModified() || editTimer_->isActive();
 }
 
+void ReportDesigner::takeTypedText() {
+    if (editTimer_->isActive() || editor_->toPlainText() != doc_->xml())
+        readEditor();
+}
+
 void ReportDesigner::readEditor() {
     editTimer_->stop();
     doc_->setXml(editor_->toPlainText());
@@ -410,6 +423,7 @@ void ReportDesigner::relayout() {
         engine_.loadFromText(doc_->xml());
     else
         engine_.setTemplate(doc_->report());
+    canvas_->setSampleValues(sampleValues());
     const bool prepared = engine_.startPreparing();
     if (prepared)
         holdPreviewPage(pageBox_->value());
@@ -441,6 +455,23 @@ void ReportDesigner::holdPreviewPage(int page) {
     view_->setPage(shown - 1);
     view_->update();
     showLayoutStatus();
+}
+
+SampleValues ReportDesigner::sampleValues() const {
+    // Read before the layout walks the rows: it starts again from the first one.
+    SampleValues values;
+    values.variables = engine_.variables();
+    values.printDate = engine_.clock().today();
+    if (ReportDataSource* source = engine_.dataSet()) {
+        for (int i = 0; i < source->fieldCount(); ++i)
+            values.fieldNames << source->fieldName(i);
+        source->first();
+        if (!source->eof()) {
+            for (int i = 0; i < source->fieldCount(); ++i)
+                values.row << source->value(i);
+        }
+    }
+    return values;
 }
 
 void ReportDesigner::showLayoutStatus() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/sampletext.h"
+
 #include <functional>
 #include <QDialog>
 
@@ -82,11 +84,13 @@ class ReportDesigner : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    SampleValues sampleValues() const;
     void buildActions();
     void addBandFromMenu(int kind);
     void addItemFromToolbar(int kind);
     void documentChanged();
     void readEditor();
+    void takeTypedText();
     bool writeTo(const QString& path);
     void holdPreviewPage(int page);
     void showLayoutStatus();

@@ -307,6 +307,26 @@ TEST(TemplateDocument, TextEditsReadIntoTheModelAndAnErrorKeepsTheLastGoodOne) {
     EXPECT_EQ(doc.xml(), QString::fromUtf8(kTemplate));
 }
 
+// A condition typed into a property that does not read makes a text the engine
+// would refuse: the document says so, with the line, until it is mended.
+TEST(TemplateDocument, APropertyThatDoesNotReadMarksTheText) {
+    TemplateDocument doc(QString::fromUtf8(kTemplate));
+    doc.select({kData, 1});
+    doc.setItemProperty(ItemProperty::VisibleIf, QStringLiteral("frxDBDataset1.\"CENA\" >"));
+    ASSERT_TRUE(doc.textError());
+    const QString xml = doc.xml();
+    const qsizetype at = xml.indexOf(QStringLiteral("# ##0.00")); // the item's format
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(doc.textError()->line, xml.left(at).count(QLatin1Char('\n')) + 1);
+    EXPECT_TRUE(std::holds_alternative<TemplateError>(readTemplate(doc.xml())));
+
+    doc.setItemProperty(ItemProperty::VisibleIf, QStringLiteral("frxDBDataset1.\"CENA\" > 0"));
+    EXPECT_FALSE(doc.textError());
+    EXPECT_EQ(dataItem(reread(doc), 1).visibleIf, QStringLiteral("frxDBDataset1.\"CENA\" > 0"));
+    doc.undo();
+    EXPECT_TRUE(doc.textError());
+}
+
 TEST(TemplateDocument, AWrittenTemplateKeepsItsDeclarationAndOpeningComment) {
     const QString prolog = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- Seznam: dva řádky na kartu. -->\n");

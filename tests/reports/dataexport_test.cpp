@@ -89,6 +89,41 @@ TEST(ReportTable, TitlesFromTheHeaderAboveAndTypedCells) {
     }
 }
 
+// The table holds what the print shows: a row the data band's condition hides
+// is left out (yet counted by [LINE], as printed), and two items that take turns
+// at one place by their conditions keep their columns, each filled only where
+// it prints; otherwise every row would read both "v provozu" and "vyřazeno".
+TEST(ReportTable, VisibleConditionsLeaveOutWhatDoesNotPrint) {
+    const QString xml = QStringLiteral(R"(<report>
+  <pageHeader height="6">
+    <text x="0" y="0" width="20" height="5">Název</text>
+    <text x="30" y="0" width="20" height="5">Stav</text>
+  </pageHeader>
+  <masterData height="5" visible="frxDBDataset1.&quot;CENA&quot; &gt; 0">
+    <text x="0" y="0" width="20" height="5">[frxDBDataset1."NAZEV"]</text>
+    <text x="22" y="0" width="6" height="5">[LINE]</text>
+    <text x="30" y="0" width="20" height="5" visible="frxDBDataset1.&quot;VYRAZEN&quot; = 'A'">vyřazeno [frxDBDataset1."VYRAZEN"]</text>
+    <text x="30" y="0" width="20" height="5" visible="frxDBDataset1.&quot;VYRAZEN&quot; &lt;&gt; 'A'">v provozu [frxDBDataset1."VYRAZEN"]</text>
+  </masterData>
+</report>)");
+    MemoryDataSource rows({"NAZEV", "CENA", "VYRAZEN"});
+    rows.addRow({"Soustruh", 1000.0, "N"});
+    rows.addRow({"Nic", 0.0, "N"});
+    rows.addRow({"Lis", 500.0, "A"});
+    EngineFixture f;
+    ASSERT_TRUE(f.prepare(xml, &rows)) << f.engine.errorText().toStdString();
+    EXPECT_EQ(f.engine.page(0).plainText(1),
+              QStringLiteral("Název\nStav\nSoustruh\n1\nv provozu N\nLis\n3\nvyřazeno A"));
+    ReportTable table;
+    QString error;
+    ASSERT_TRUE(buildReportTable(f.engine, table, &error)) << error.toStdString();
+    ASSERT_EQ(table.columns.size(), 4u);
+    EXPECT_EQ(table.rows, (std::vector<QVariantList>{{QStringLiteral("Soustruh"), qlonglong(1),
+                                                      QVariant(), QStringLiteral("v provozu N")},
+                                                     {QStringLiteral("Lis"), qlonglong(3),
+                                                      QStringLiteral("vyřazeno A"), QVariant()}}));
+}
+
 TEST(ReportTable, CsvQuotesOnlyWhatNeedsItAndWritesNumbersTheCzechWay) {
     ReportTable table;
     table.columns = {

@@ -1,7 +1,7 @@
 // Saves the first page of each default print as the program prints it: demo
-// cards made by the demo-data tool, the firm data saved, and the four print
-// commands run through the report engine over a throw-away database. Not a
-// test: run by scripts/print-screenshots.sh. Usage: prints_screenshot OUTDIR
+// cards made by the demo-data tool, the firm data saved with a logo drawn here,
+// and the four print commands and the label sheet run through the report engine over a throw-away
+// database. Not a test: run by scripts/print-screenshots.sh. Usage: prints_screenshot OUTDIR
 #include "demo/demodata.h"
 #include "register/assetlist.h"
 #include "reports/firmdata.h"
@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QTemporaryDir>
 
 using namespace kelvo;
 
@@ -65,6 +67,38 @@ class PictureFrontEnd final : public ReportFrontEnd {
     QString name_;
 };
 
+// The demo firm's logo: a blue shield with a white cog and the firm's short
+// name beside it, drawn here so that the screenshots need no picture file.
+QImage demoLogo() {
+    QImage logo(480, 160, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor blue(20, 70, 140);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(blue);
+    painter.drawRoundedRect(QRectF(4, 4, 152, 152), 28, 28);
+    // A cog: a ring of teeth around a disc with a hole.
+    painter.setBrush(Qt::white);
+    painter.translate(80, 80);
+    for (int tooth = 0; tooth < 8; ++tooth) {
+        painter.drawRect(QRectF(-11, -62, 22, 24));
+        painter.rotate(45);
+    }
+    painter.drawEllipse(QPointF(0, 0), 44, 44);
+    painter.setBrush(blue);
+    painter.drawEllipse(QPointF(0, 0), 18, 18);
+    painter.resetTransform();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(84);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(blue);
+    painter.drawText(QRectF(172, 0, 308, 160), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("KOVO"));
+    return logo;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -80,10 +114,16 @@ int main(int argc, char** argv) {
     demo.seed = 7;
     demo.today = QDate(2024, 6, 1);
     fillDemoData(db.admin(), demo);
+    QTemporaryDir logoDir;
+    const QString logo = logoDir.filePath(QStringLiteral("logo.png"));
+    if (!logoDir.isValid() || !demoLogo().save(logo)) {
+        std::fprintf(stderr, "cannot write the demo logo\n");
+        return 1;
+    }
     FirmStore(db.admin())
         .save({QStringLiteral("Strojírny Kovo 'Na Výsluní' s.r.o."), QStringLiteral("25596641"),
                QStringLiteral("CZ25596641"), QStringLiteral("Průmyslová 1548/12\n602 00 Brno"),
-               QString()});
+               logo});
 
     // Templates are read by their bare names from the current directory.
     QDir::setCurrent(test::sourceDir() + QStringLiteral("/src/reports/templates"));
@@ -103,6 +143,7 @@ int main(int argc, char** argv) {
     prints.printList(list.onlyCurrent());
     prints.printPostedDepreciation();
     prints.printInventory({QStringLiteral("31.12.2023"), QDate(2023, 12, 31)});
+    prints.printLabels();
     for (const QString& error : messages.errors)
         std::fprintf(stderr, "%s\n", qPrintable(error));
     return pictures.failed || !messages.errors.isEmpty() ? 1 : 0;

@@ -304,5 +304,67 @@ INSTANTIATE_TEST_SUITE_P(Templates, DefaultTemplateWithFirm, ::testing::ValuesIn
                                                     .toStdString());
                          });
 
+// The firm's logo stands in each default template's title (on every label of
+// the label sheet) without covering any text, and the texts stand where they
+// stood without a logo, on the labels the firm's name on a narrower line.
+class DefaultTemplateWithLogo : public ::testing::TestWithParam<TemplateCase> {};
+
+TEST_P(DefaultTemplateWithLogo, TheLogoCoversNoTextAndMovesNone) {
+    const TemplateCase& c = GetParam();
+    const bool labels = QLatin1String(c.file) == QLatin1String("stitky.fr3");
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(QStringLiteral("logo.png"));
+    QImage wide(300, 100, QImage::Format_RGB32);
+    wide.fill(Qt::darkBlue);
+    ASSERT_TRUE(wide.save(logo));
+
+    Printed plain(c);
+    ASSERT_GT(plain.f.engine.pageCount(), 0);
+    EXPECT_TRUE(plain.f.engine.pageModel().pages[0].images.empty());
+    Printed printed(c);
+    printed.f.engine.setVariable(QStringLiteral("firma_logo"), QStringLiteral("'%1'").arg(logo));
+    ASSERT_TRUE(printed.f.engine.prepare()) << printed.f.engine.errorText().toStdString();
+    const Page& page = printed.f.engine.pageModel().pages[0];
+    const Page& before = plain.f.engine.pageModel().pages[0];
+
+    const size_t labelCount = size_t(plain.data.rowCount());
+    ASSERT_EQ(page.images.size(), labels ? std::min<size_t>(labelCount, 24) : 1u);
+    for (const ImageRun& image : page.images) {
+        // In proportion, 3 : 1, and inside the page.
+        EXPECT_NEAR(image.width / image.height, 3.0, 0.01);
+        EXPECT_GE(image.x, 0);
+        EXPECT_LE(image.x + image.width, printed.f.engine.pageModel().pageWidth + 0.01);
+        for (const TextRun& text : page.texts) {
+            const double eps = 0.01;
+            const bool apart =
+                image.x + image.width <= text.x + eps || text.x + text.width <= image.x + eps ||
+                image.y + image.height <= text.y + eps || text.y + text.height <= image.y + eps;
+            EXPECT_TRUE(apart) << "the logo covers \"" << page.text(text, 1).toStdString() << "\"";
+        }
+    }
+    ASSERT_EQ(page.texts.size(), before.texts.size());
+    for (size_t i = 0; i < page.texts.size(); ++i) {
+        EXPECT_EQ(page.text(page.texts[i], 1), before.text(before.texts[i], 1));
+        EXPECT_FLOAT_EQ(page.texts[i].x, before.texts[i].x);
+        EXPECT_FLOAT_EQ(page.texts[i].y, before.texts[i].y);
+        if (!labels) {
+            EXPECT_FLOAT_EQ(page.texts[i].width, before.texts[i].width);
+        }
+    }
+}
+
+const TemplateCase kWithLogo[] = {
+    {"karta.fr3", cardRows, QString(), {}},
+    {"seznam.fr3", listRows, QString(), {}},
+    {"odpisy.fr3", [] { return depreciationRows(2); }, QString(), {}},
+    {"invent.fr3", inventoryRows, QStringLiteral("'01.10.2014'"), {}},
+    {"stitky.fr3", listRows, QString(), {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, DefaultTemplateWithLogo, ::testing::ValuesIn(kWithLogo), [](const auto& info) {
+        return std::string(QString::fromLatin1(info.param.file).section('.', 0, 0).toStdString());
+    });
+
 } // namespace
 } // namespace kelvo::test

@@ -395,6 +395,52 @@ TEST_F(VisualFixture, TheCanvasDrawsAnItemsFillWhereItStands) {
     EXPECT_EQ(dataItem(0).fill, QStringLiteral("#ff0000"));
 }
 
+// Pictures and barcodes are worked out from the variables and the first row,
+// as the print works them out: the firm's logo shows its own pixels where the
+// image item stands, a barcode its bars.
+TEST_F(VisualFixture, TheCanvasDrawsTheLogoAndTheBarcodeThatPrint) {
+    const QString logo = dir.filePath(QStringLiteral("logo.png"));
+    QImage green(40, 14, QImage::Format_RGB32);
+    green.fill(QColor(0, 160, 0));
+    ASSERT_TRUE(green.save(logo));
+    engine.setVariable(QStringLiteral("firma_logo"), QStringLiteral("'%1'").arg(logo));
+
+    designer->tabs()->setCurrentWidget(designer->editor());
+    QString text = designer->editor()->toPlainText();
+    text.replace(QStringLiteral("</masterData>"),
+                 QStringLiteral(
+                     R"(<image x="70" y="0" width="30" height="7" align="right">[firma_logo]</image>
+    <barcode x="110" y="0" width="60" height="7">[frxDBDataset1."NAZEV"]</barcode>
+  </masterData>)"));
+    designer->editor()->setPlainText(text);
+    designer->tabs()->setCurrentWidget(canvas);
+    waitForRelayout();
+    QApplication::processEvents();
+    const QImage image = canvas->viewport()->grab().toImage();
+
+    // 40 x 14 scaled into 30 x 7 mm is 20 x 7 mm, put to the right: 80 to 100 mm.
+    EXPECT_EQ(image.pixelColor(at(kData, {90, 3.5})), QColor(0, 160, 0));
+    EXPECT_EQ(image.pixelColor(at(kData, {75, 3.5})), QColor(Qt::white));
+
+    // Along the middle of the barcode, dark bars and light gaps take turns many times.
+    int changes = 0;
+    bool dark = false;
+    for (double x = 110; x < 170; x += 0.25) {
+        const bool now = image.pixelColor(at(kData, {x, 3.5})).lightness() < 128;
+        changes += now != dark;
+        dark = now;
+    }
+    EXPECT_GT(changes, 20);
+
+    // Without a logo the item stands empty, as nothing prints there.
+    engine.setVariable(QStringLiteral("firma_logo"), QStringLiteral("''"));
+    designer->document().setXml(designer->document().xml() + QStringLiteral(" "));
+    waitForRelayout();
+    QApplication::processEvents();
+    EXPECT_NE(canvas->viewport()->grab().toImage().pixelColor(at(kData, {90, 3.5})),
+              QColor(0, 160, 0));
+}
+
 TEST_F(VisualFixture, AnXmlEditShowsOnTheCanvas) {
     const QRectF before = canvas->itemSceneRect({kData, 0});
     designer->tabs()->setCurrentWidget(designer->editor());
@@ -411,6 +457,33 @@ TEST_F(VisualFixture, AnXmlEditShowsOnTheCanvas) {
     designer->tabs()->setCurrentWidget(canvas); // reads what was typed at once
     EXPECT_EQ(designer->errorLine(), 4);
     EXPECT_EQ(canvas->itemSceneRect({kData, 0}), before.translated(25 * DesignCanvas::kScale, 0));
+}
+
+// A toolbar command right after typing, before the design has read the text,
+// works on what was typed: "Zpět" takes the typing back (not the change before
+// it, nor nothing), and a command keeps the typed text.
+TEST_F(VisualFixture, ToolbarCommandsRightAfterTypingKeepTheTypedText) {
+    QPlainTextEdit* editor = designer->editor();
+    designer->tabs()->setCurrentWidget(editor);
+    QString typed = editor->toPlainText();
+    typed.replace(QStringLiteral(R"(<text x="0" y="0" width="60")"),
+                  QStringLiteral(R"(<text x="25" y="0" width="60")"));
+    editor->setPlainText(typed);
+    QAction* undo = designer->action(QStringLiteral("undo"));
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(editor->toPlainText(), QString::fromUtf8(kTemplate));
+    designer->action(QStringLiteral("redo"))->trigger();
+    EXPECT_EQ(editor->toPlainText(), typed);
+    EXPECT_DOUBLE_EQ(dataItem(0).x, 25);
+
+    designer->document().select({kData, 0});
+    QString renamed = editor->toPlainText();
+    renamed.replace(QStringLiteral(">Seznam<"), QStringLiteral(">Přehled<"));
+    editor->setPlainText(renamed);
+    designer->action(QStringLiteral("delete"))->trigger();
+    EXPECT_TRUE(editor->toPlainText().contains(QStringLiteral(">Přehled<")));
+    EXPECT_TRUE(designer->document().report().masterData->items.empty());
 }
 
 TEST_F(VisualFixture, AFieldDroppedOnABandBecomesATextItem) {
