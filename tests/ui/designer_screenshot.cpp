@@ -1,9 +1,10 @@
 // Saves a picture of the template designer as "Návrh tiskových sestav" opens it
-// on the list template, over demo cards, with an item of the data band
+// on the list template, over demo cards and the demo firm, with an item of the data band
 // selected; drawn offscreen with QWidget::grab. Not a test: run by
 // scripts/designer-screenshot.sh. Usage: designer_screenshot OUT.png
 #include "demo/demodata.h"
 #include "reportdesign/templatedocument.h"
+#include "reports/firmdata.h"
 #include "reportui/designcanvas.h"
 #include "reportui/reportdesigner.h"
 #include "support/scriptedmessages.h"
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
     demo.today = clock.today();
     Connection filler(db.params());
     fillDemoData(filler, demo);
+    FirmStore(filler).save({QStringLiteral("Strojírny Kovo 'Na Výsluní' s.r.o."),
+                            QStringLiteral("25596641"), QStringLiteral("CZ25596641"),
+                            QStringLiteral("Průmyslová 1548/12\n602 00 Brno"), QString()});
 
     QDir::setCurrent(dir.path()); // templates are read by their bare names
     QFile::copy(test::sourceDir() + QStringLiteral("/src/reports/templates/seznam.fr3"),
