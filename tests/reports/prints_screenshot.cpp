@@ -1,7 +1,7 @@
 // Saves the first page of each default print as the program prints it: demo
 // cards made by the demo-data tool, the firm data saved with a logo drawn here,
 // and the four print commands and the label sheet run through the report engine over a throw-away
-// database. Not a test: run by scripts/print-screenshots.sh. Usage: prints_screenshot OUTDIR
+// database. Not a test: run by scripts/screenshots.sh prints. Usage: prints_screenshot OUTDIR
 #include "demo/demodata.h"
 #include "register/assetlist.h"
 #include "reports/firmdata.h"

@@ -4,7 +4,7 @@
 // With "building" after the file name: an office building of group 6 with its
 // fifty-year straight-line plan, in a window enlarged to show the whole plan
 // and its totals line.
-// Usage (see scripts/card-window-screenshot.sh): cardwindow_screenshot OUT.png [building]
+// Usage (see scripts/screenshots.sh card-window): cardwindow_screenshot OUT.png [building]
 #include "support/scriptedmessages.h"
 #include "support/testdatabase.h"
 #include "ui/tfkarta.h"

@@ -1,7 +1,7 @@
 // Saves a picture of the template designer as "Návrh tiskových sestav" opens it
 // on the list template, over demo cards and the demo firm, with an item of the data band
 // selected; drawn offscreen with QWidget::grab. Not a test: run by
-// scripts/designer-screenshot.sh. Usage: designer_screenshot OUT.png
+// scripts/screenshots.sh designer. Usage: designer_screenshot OUT.png
 #include "demo/demodata.h"
 #include "reportdesign/templatedocument.h"
 #include "reports/firmdata.h"

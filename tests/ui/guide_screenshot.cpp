@@ -3,7 +3,7 @@
 // the yearly posting's list, the list print's preview, the label print's
 // preview, "Údaje o firmě" and a demo card opened for editing. Every window is
 // the program's own, opened through its menu item and drawn offscreen with
-// QWidget::grab. Not a test: run by scripts/guide-screenshots.sh.
+// QWidget::grab. Not a test: run by scripts/screenshots.sh guide.
 // Usage: guide_screenshot OUTDIR
 #include "demo/demodata.h"
 #include "reports/firmdata.h"

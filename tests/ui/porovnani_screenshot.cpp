@@ -1,7 +1,7 @@
 // Saves a picture of "Porovnání metod odpisování" as the card window opens it
 // for a card of price 500 000, group "2", put into use on 15.3.2024, drawn
 // offscreen with QWidget::grab. Not a test: run by
-// scripts/method-comparison-screenshot.sh. Usage: porovnani_screenshot OUT.png
+// scripts/screenshots.sh method-comparison. Usage: porovnani_screenshot OUT.png
 #include "support/scriptedmessages.h"
 #include "support/testdatabase.h"
 #include "ui/tfkarta.h"
