@@ -129,13 +129,6 @@ QVariant RowStore::value(int row, int field) const {
     return fieldValue(types_[size_t(field)], t.data, t.length);
 }
 
-bool RowStore::isNull(int row, int field) const {
-    const std::uint32_t reference = rows_[size_t(row)];
-    if (reference & kOverride)
-        return overrides_[reference & ~kOverride][size_t(field)].isNull();
-    return value(row, field).isNull();
-}
-
 std::vector<QVariant> RowStore::rowValues(int row) const {
     const std::uint32_t reference = rows_[size_t(row)];
     if (reference & kOverride)

@@ -35,7 +35,6 @@ class RowStore {
 
     // The value of one cell in its field's type (see fieldValue()).
     QVariant value(int row, int field) const;
-    bool isNull(int row, int field) const;
     std::vector<QVariant> rowValues(int row) const;
 
     // Replaces a row's values (the row is kept as an override from now on).
