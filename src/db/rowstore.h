@@ -12,8 +12,8 @@ namespace kelvo {
 // row's cells as their text in the connection's code page, one after another,
 // each behind a length byte (or a NULL mark), and one 32-bit reference per row.
 // A cell becomes a QVariant only when it is read. A data set of a hundred
-// thousand rows then takes about the bytes that came over the wire, where a
-// QVariant per cell took five times as much.
+// thousand rows then takes about the bytes that came over the wire; a QVariant
+// per cell would take six or seven times as much.
 //
 // A row that was edited or appended keeps its values as QVariants of its own
 // (an override), since those no longer are the server's text.
