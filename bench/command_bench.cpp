@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <mysql.h>
 
 using namespace kelvo;
 using namespace kelvo::bench;
@@ -308,7 +309,7 @@ void measureStart(Bench& b, const SettingsFile& settings) {
 void measureList(Bench& b, AssetList& list) {
     b.runner.measure(
         QStringLiteral("list opened (as at start)"), [&] { formShow(list, nullptr); },
-        [&] { list.query().close(); }, {}, Target{2, 0, 300});
+        [&] { list.query().close(); }, {}, Target{1.3, 0, 300});
     if (!list.query().isOpen()) // the commands that follow work on the open list
         formShow(list, nullptr);
     for (const char* field : {"cena", "nazev", "datum_za"}) {
@@ -434,19 +435,24 @@ void measurePrints(Bench& b, AssetList& list, PrintCommands& prints, MeasuringFr
         const char* name;
         std::function<void()> print;
         bool listPrint;
+        bool postedPrint;
     } printCommands[] = {
-        {"print card (Tisk karty)", [&] { prints.printCard(); }, false},
-        {"print list (Tisk seznamu)", [&] { prints.printList(true); }, true},
-        {"print posted depreciation", [&] { prints.printPostedDepreciation(); }, false},
-        {"print inventory list", [&] { prints.printInventory(inventoryDate); }, false},
+        {"print card (Tisk karty)", [&] { prints.printCard(); }, false, false},
+        {"print list (Tisk seznamu)", [&] { prints.printList(true); }, true, false},
+        {"print posted depreciation", [&] { prints.printPostedDepreciation(); }, false, true},
+        {"print inventory list", [&] { prints.printInventory(inventoryDate); }, false, false},
     };
     for (const auto& print : printCommands) {
         for (const auto output :
              {MeasuringFrontEnd::Output::FirstPage, MeasuringFrontEnd::Output::Pdf}) {
             const bool firstPage = output == MeasuringFrontEnd::Output::FirstPage;
-            // The list print: the first page within 2 s, the PDF within 10 s, under 300 MB.
-            const Target target =
-                print.listPrint ? Target{0, firstPage ? 2000.0 : 10000.0, 300} : Target{};
+            // The list print: the first page within 2 s, the PDF within 10 s, under 300 MB;
+            // the posted depreciation, the largest print: 2 s, 30 s, under 600 MB.
+            Target target;
+            if (print.listPrint)
+                target = Target{0, firstPage ? 2000.0 : 10000.0, 300};
+            else if (print.postedPrint)
+                target = Target{0, firstPage ? 2000.0 : 30000.0, 600};
             b.runner.measure(
                 QLatin1String(print.name) +
                     (firstPage ? QStringLiteral(", first page") : QStringLiteral(", whole PDF")),
@@ -458,6 +464,85 @@ void measurePrints(Bench& b, AssetList& list, PrintCommands& prints, MeasuringFr
                 {}, target);
         }
     }
+}
+
+// What the server sends for one statement, read through the bare client
+// library: the rows, the bytes of their cells' text (numbers and dates come as
+// text too), and all it sent for the statement by its own count.
+struct ServerBytes {
+    qint64 rows = 0;
+    double cells = 0;
+    double wire = 0;
+};
+
+ServerBytes serverBytes(const ConnectionParams& params, const QString& sql) {
+    MYSQL* mysql = mysql_init(nullptr);
+    const unsigned int protocol = MYSQL_PROTOCOL_TCP;
+    mysql_options(mysql, MYSQL_OPT_PROTOCOL, &protocol);
+    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "cp1250");
+    const QByteArray host = params.host.toUtf8(), user = params.user.toUtf8(),
+                     password = params.password.toUtf8(), database = params.database.toUtf8();
+    if (!mysql_real_connect(mysql, host.constData(), user.constData(), password.constData(),
+                            database.constData(), unsigned(params.port), nullptr, 0))
+        throw DbError(QStringLiteral("bare client: ") + QString::fromUtf8(mysql_error(mysql)));
+    const auto bytesSent = [mysql] {
+        mysql_query(mysql, "show session status like 'Bytes_sent'");
+        MYSQL_RES* result = mysql_store_result(mysql);
+        MYSQL_ROW row = result ? mysql_fetch_row(result) : nullptr;
+        const double value = row ? std::atof(row[1]) : 0;
+        if (result)
+            mysql_free_result(result);
+        return value;
+    };
+    // The status statement's own answer is counted in the next reading.
+    const double first = bytesSent();
+    const double before = bytesSent();
+    const double ownAnswer = before - first;
+    ServerBytes bytes;
+    const QByteArray text = encodeForServer(sql);
+    if (mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+        throw DbError(QStringLiteral("bare client: ") + QString::fromUtf8(mysql_error(mysql)));
+    if (MYSQL_RES* result = mysql_use_result(mysql)) {
+        const unsigned int fields = mysql_num_fields(result);
+        while (MYSQL_ROW row = mysql_fetch_row(result)) {
+            const unsigned long* lengths = mysql_fetch_lengths(result);
+            for (unsigned int i = 0; i < fields; ++i)
+                bytes.cells += row[i] ? double(lengths[i]) : 0;
+            ++bytes.rows;
+        }
+        mysql_free_result(result);
+    }
+    bytes.wire = bytesSent() - before - ownAnswer;
+    mysql_close(mysql);
+    return bytes;
+}
+
+// The data set of the largest result among a command's statements: the heap it
+// takes once opened, next to what the server sent for its rows.
+void measureDataSetMemory(Bench& b, const QString& name, const std::function<void()>& command) {
+    b.span.start();
+    command();
+    b.span.stop();
+    QString largest;
+    ServerBytes sent;
+    for (const QString& sql : b.span.statements) {
+        if (!sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+            continue;
+        const ServerBytes bytes = serverBytes(b.params, sql);
+        if (largest.isEmpty() || bytes.rows > sent.rows) {
+            largest = sql;
+            sent = bytes;
+        }
+    }
+    if (largest.isEmpty())
+        throw DbError(QStringLiteral("the command sent no select: ") + name);
+    malloc_trim(0);
+    Query rows(b.connection);
+    rows.setText(largest);
+    const double before = heapBytes();
+    rows.open();
+    const double held = heapBytes() - before;
+    printMemoryRow(MemoryRow{name, b.cards, rows.rowCount(), sent.cells, sent.wire, held, 1.5});
 }
 
 } // namespace
@@ -516,6 +601,20 @@ int main(int argc, char** argv) {
                              messages);
         measurePosting(bench, prints, frontEnd);
         measurePrints(bench, list, prints, frontEnd);
+
+        printMemoryHeader();
+        frontEnd.setOutput(MeasuringFrontEnd::Output::FirstPage);
+        measureDataSetMemory(bench, QStringLiteral("list (as at start)"), [&] {
+            list.query().close();
+            formShow(list, nullptr);
+        });
+        measureDataSetMemory(bench, QStringLiteral("posted depreciation print"),
+                             [&] { prints.printPostedDepreciation(); });
+        const QDate endOfYear(clock.today().year(), 12, 31);
+        measureDataSetMemory(bench, QStringLiteral("inventory list print"), [&] {
+            prints.printInventory(
+                InventoryDate{endOfYear.toString(QStringLiteral("dd.MM.yyyy")), endOfYear});
+        });
     } catch (const DbError& error) {
         std::fprintf(stderr, "command_bench: %s\n", qPrintable(error.message()));
         return 1;

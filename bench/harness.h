@@ -140,4 +140,41 @@ inline void printRow(const Row& row) {
     std::fflush(stdout);
 }
 
+// The heap in use by the process (the arenas and the blocks mapped apart).
+inline double heapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
+// What a data set holds for its rows, next to what the server sent for them.
+struct MemoryRow {
+    QString dataSet;
+    qint64 cards = 0;
+    qint64 rows = 0;
+    double cellBytes = 0; // the text and numbers of the cells, as the server sends them
+    double wireBytes = 0; // everything the server sent for the statement (its Bytes_sent)
+    double heldBytes = 0; // the heap the opened data set took
+    double maxRatio = 0;  // of held to cell bytes; zero: none
+};
+
+inline void printMemoryHeader() {
+    std::printf("\n%-40s %7s %8s %12s %12s %12s %6s  %s\n", "data set memory per row", "cards",
+                "rows", "cells B/row", "wire B/row", "held B/row", "ratio", "target");
+    std::fflush(stdout);
+}
+
+inline void printMemoryRow(const MemoryRow& row) {
+    const double rows = std::max<double>(1, double(row.rows));
+    const double ratio = row.cellBytes > 0 ? row.heldBytes / row.cellBytes : 0;
+    QString target;
+    if (row.maxRatio > 0)
+        target = QStringLiteral("<=%1x of cells").arg(row.maxRatio) +
+                 (ratio <= row.maxRatio ? QStringLiteral(" ok") : QStringLiteral(" MISSED"));
+    std::printf("%s %7lld %8lld %12.1f %12.1f %12.1f %6.2f  %s\n",
+                qPrintable(row.dataSet.leftJustified(40)), static_cast<long long>(row.cards),
+                static_cast<long long>(row.rows), row.cellBytes / rows, row.wireBytes / rows,
+                row.heldBytes / rows, ratio, qPrintable(target));
+    std::fflush(stdout);
+}
+
 } // namespace kelvo::bench

@@ -1,6 +1,7 @@
 #include "db/connection.h"
 
 #include "db/cp1250.h"
+#include "db/rowstore.h"
 
 #include <algorithm>
 #include <array>
@@ -117,8 +118,9 @@ bool parsePlainDecimal(const char* p, const char* end, double& out)
     return true;
 }
 
-QVariant convert(FieldType type, const char* text, unsigned long length)
-{
+} // namespace
+
+QVariant fieldValue(FieldType type, const char* text, size_t length) {
     if (text == nullptr)
         return QVariant();
     switch (type) {
@@ -152,6 +154,8 @@ QVariant convert(FieldType type, const char* text, unsigned long length)
     return QVariant();
 }
 
+namespace {
+
 // Short texts that repeat down a column (a group, a method, a place, "A" or
 // "N") share one string instead of each cell holding a copy of its own: a
 // large result then takes fewer allocations and much less memory. A column
@@ -164,7 +168,9 @@ public:
             return cp1250::decode(data, qsizetype(length));
         const std::string_view bytes(data, length);
         for (const Entry& entry : entries_) {
-            if (entry.bytes == bytes) {
+            // An entry not yet filled holds no value: an empty text must not
+            // match it and come out as NULL.
+            if (entry.value.isValid() && entry.bytes == bytes) {
                 ++hits_;
                 return entry.value;
             }
@@ -412,7 +418,7 @@ ResultSet Connection::select(const QString& sql)
             if (set.fields[i].type == FieldType::Text && row[i] != nullptr)
                 set.cells.push_back(texts[i].text(row[i], lengths[i]));
             else
-                set.cells.push_back(convert(set.fields[i].type, row[i], lengths[i]));
+                set.cells.push_back(fieldValue(set.fields[i].type, row[i], lengths[i]));
         }
     }
     const bool failed = mysql_errno(mysql_) != 0;
@@ -424,6 +430,45 @@ ResultSet Connection::select(const QString& sql)
             mysql_free_result(extra);
     }
     return set;
+}
+
+std::vector<FieldInfo> Connection::selectInto(const QString& sql, RowStore& rows) {
+    send(sql);
+    // The rows are read as they arrive instead of the client library holding
+    // the whole result first: the store is then the only copy of the rows.
+    MYSQL_RES* result = mysql_use_result(mysql_);
+    if (!result) {
+        if (mysql_field_count(mysql_) != 0)
+            fail(sql);
+        throw DbError(QStringLiteral("Příkaz nevrátil žádná data: ") + sql);
+    }
+    const unsigned int count = mysql_num_fields(result);
+    std::vector<FieldInfo> fields = fieldsOf(mysql_fetch_fields(result), count);
+    std::vector<FieldType> types;
+    types.reserve(count);
+    for (const FieldInfo& f : fields)
+        types.push_back(f.type);
+    rows.reset(std::move(types));
+    try {
+        while (MYSQL_ROW row = mysql_fetch_row(result))
+            rows.appendServerRow(row, mysql_fetch_lengths(result));
+    } catch (...) {
+        mysql_free_result(result); // reads the rest of the result, so the connection stays usable
+        rows.clear();
+        throw;
+    }
+    rows.finish();
+    const bool failed = mysql_errno(mysql_) != 0;
+    mysql_free_result(result);
+    if (failed) {
+        rows.clear();
+        fail(sql);
+    }
+    while (mysql_next_result(mysql_) == 0) {
+        if (MYSQL_RES* extra = mysql_store_result(mysql_))
+            mysql_free_result(extra);
+    }
+    return fields;
 }
 
 std::vector<FieldInfo> Connection::fieldsOf(const MYSQL_FIELD* fields, unsigned int count)

@@ -15,6 +15,8 @@ struct st_mysql_field;
 
 namespace kelvo {
 
+class RowStore;
+
 struct ConnectionParams {
     QString host = QStringLiteral("localhost");
     int port = 3306;
@@ -40,6 +42,10 @@ struct FieldInfo {
     int integerDigits = 0;
     int decimals = 0;
 };
+
+// A cell's text as the server sends it (nullptr for NULL) read into its
+// field's type, as ResultSet holds it.
+QVariant fieldValue(FieldType type, const char* text, size_t length);
 
 // The rows of one result, converted to Qt types at once: integers as qlonglong,
 // decimals and floating-point numbers as double, dates as QDate, date-times as
@@ -81,6 +87,9 @@ public:
     void execute(const QString& sql);
     // Runs a statement that returns rows and reads them all.
     ResultSet select(const QString& sql);
+    // The same, with the rows kept compactly in `rows` (replacing what it
+    // held); gives the result's fields.
+    std::vector<FieldInfo> selectInto(const QString& sql, RowStore& rows);
 
     // Applies to the whole connection; remembered, so that a connection opened
     // again later gets the same setting. Sent as "set autocommit=0|1".

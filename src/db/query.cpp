@@ -101,7 +101,7 @@ void Query::open()
 {
     if (open_)
         return;
-    takeResult(connection_.select(text()));
+    readRows();
     open_ = true;
     applySort();
     current_ = -1;
@@ -117,7 +117,7 @@ void Query::close()
     open_ = false;
     fields_.clear();
     firstNamedLike_.clear();
-    cells_.clear();
+    rows_.clear();
     order_.clear();
     current_ = -1;
     eof_ = bof_ = true;
@@ -164,7 +164,7 @@ void Query::refresh()
     if (keyField >= 0 && current_ >= 0)
         key = cell(order_[current_], keyField);
 
-    takeResult(connection_.select(text()));
+    readRows();
     applySort();
     int position = order_.empty() ? -1 : std::clamp(oldPosition, 0, int(order_.size()) - 1);
     if (key.isValid()) {
@@ -180,13 +180,15 @@ void Query::refresh()
     setCurrent(position);
 }
 
-void Query::takeResult(ResultSet&& result)
-{
+void Query::readRows() {
+    // Read aside first: a failed statement leaves the rows held as they were.
+    RowStore fresh;
+    std::vector<FieldInfo> fields = connection_.selectInto(text(), fresh);
     clearEdit();
-    fields_ = std::move(result.fields);
+    fields_ = std::move(fields);
     firstNamedLike_.assign(fields_.size(), -1);
-    cells_ = std::move(result.cells);
-    order_.resize(fields_.empty() ? 0 : cells_.size() / fields_.size());
+    rows_ = std::move(fresh);
+    order_.resize(size_t(rows_.rowCount()));
     std::iota(order_.begin(), order_.end(), 0);
 }
 
@@ -293,11 +295,6 @@ int Query::requireField(const QString& name) const
     return index;
 }
 
-const QVariant& Query::cell(int storedRow, int fieldIndex) const
-{
-    return cells_[size_t(storedRow) * fields_.size() + size_t(fieldIndex)];
-}
-
 QVariant Query::valueAt(int row, int fieldIndex) const
 {
     if (row < 0 || row >= rowCount() || fieldIndex < 0 || fieldIndex >= fieldCount())
@@ -307,78 +304,72 @@ QVariant Query::valueAt(int row, int fieldIndex) const
     return cell(order_[row], fieldIndex);
 }
 
-// The current row's value (the edit buffer's while editing) without a copy;
-// nullptr where value() gives NULL because the data set is closed or empty.
-const QVariant* Query::currentValue(const QString& name) const
-{
+QVariant Query::currentValue(const QString& name) const {
     if (!open_)
-        return nullptr;
+        return QVariant();
     const int index = requireField(name);
     if (current_ < 0 || current_ >= rowCount())
-        return nullptr;
+        return QVariant();
     if (editing_)
-        return &editBuffer_[index];
-    return &cell(order_[current_], index);
+        return editBuffer_[index];
+    return cell(order_[current_], index);
 }
 
 QVariant Query::value(const QString& name) const
 {
-    const QVariant* v = currentValue(name);
-    return v ? *v : QVariant();
+    return currentValue(name);
 }
 
 QString Query::asString(const QString& name) const
 {
-    const QVariant* v = currentValue(name);
-    if (!v || v->isNull())
+    const QVariant v = currentValue(name);
+    if (v.isNull())
         return QString();
-    switch (v->typeId()) {
+    switch (v.typeId()) {
     case QMetaType::Double:
-        return numberText(v->toDouble());
+        return numberText(v.toDouble());
     case QMetaType::QDate:
-        return v->toDate().toString(Qt::ISODate);
+        return v.toDate().toString(Qt::ISODate);
     case QMetaType::QDateTime:
-        return v->toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     default:
-        return v->toString();
+        return v.toString();
     }
 }
 
 qint64 Query::asInteger(const QString& name) const
 {
-    const QVariant* v = currentValue(name);
-    if (!v || v->isNull())
+    const QVariant v = currentValue(name);
+    if (v.isNull())
         return 0;
-    if (v->typeId() == QMetaType::Double)
-        return qint64(std::llround(v->toDouble()));
+    if (v.typeId() == QMetaType::Double)
+        return qint64(std::llround(v.toDouble()));
     bool ok = false;
-    const qint64 number = v->toLongLong(&ok);
+    const qint64 number = v.toLongLong(&ok);
     return ok ? number : 0;
 }
 
 double Query::asFloat(const QString& name) const
 {
-    const QVariant* v = currentValue(name);
-    if (!v || v->isNull())
+    const QVariant v = currentValue(name);
+    if (v.isNull())
         return 0;
     // Numeric columns hold doubles; only other types need the conversion.
-    if (v->typeId() == QMetaType::Double)
-        return *static_cast<const double*>(v->constData());
+    if (v.typeId() == QMetaType::Double)
+        return *static_cast<const double*>(v.constData());
     bool ok = false;
-    const double number = v->toDouble(&ok);
+    const double number = v.toDouble(&ok);
     return ok ? number : 0;
 }
 
 QDate Query::asDate(const QString& name) const
 {
-    const QVariant* v = currentValue(name);
-    if (!v)
-        return QDate();
-    if (v->typeId() == QMetaType::QDateTime)
-        return v->toDateTime().date();
-    if (v->typeId() == QMetaType::QDate)
-        return v->toDate();
-    return QDate::fromString(v->toString(), Qt::ISODate);
+    const QVariant v = currentValue(name);
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    return QDate::fromString(v.toString(), Qt::ISODate);
 }
 
 bool Query::isNull(const QString& name) const
@@ -456,10 +447,8 @@ void Query::edit()
         return;
     if (!open_ || current_ < 0)
         throw DbError(QStringLiteral("Není vybrán žádný záznam k úpravě."));
-    const size_t width = fields_.size();
-    const auto begin = cells_.begin() + std::ptrdiff_t(size_t(order_[current_]) * width);
-    editBuffer_.assign(begin, begin + std::ptrdiff_t(width));
-    modified_.assign(width, false);
+    editBuffer_ = rows_.rowValues(order_[current_]);
+    modified_.assign(fields_.size(), false);
     editing_ = true;
 }
 
@@ -471,9 +460,7 @@ void Query::append()
         post();
     if (fields_.empty())
         throw DbError(QStringLiteral("Datová sada nemá žádná pole."));
-    const int stored = int(cells_.size() / fields_.size());
-    cells_.resize(cells_.size() + fields_.size());
-    order_.push_back(stored);
+    order_.push_back(rows_.appendRow(std::vector<QVariant>(fields_.size())));
     editBuffer_.assign(fields_.size(), QVariant());
     modified_.assign(fields_.size(), false);
     editing_ = appending_ = true;
@@ -591,7 +578,6 @@ void Query::post()
     }
 
     const int stored = order_[current_];
-    const auto storedRow = cells_.begin() + std::ptrdiff_t(size_t(stored) * fields_.size());
     if (appending_) {
         if (table.isEmpty()) {
             // Nothing typed into the new row: it is dropped, as an empty
@@ -604,7 +590,7 @@ void Query::post()
         const int keyField = keyFieldOf(table);
         if (keyField >= 0 && fields_[keyField].autoIncrement)
             editBuffer_[keyField] = qlonglong(connection_.lastInsertId());
-        std::move(editBuffer_.begin(), editBuffer_.end(), storedRow);
+        rows_.setRow(stored, std::move(editBuffer_));
         clearEdit();
         if (keyField >= 0)
             rereadRow(table, keyField);
@@ -620,10 +606,7 @@ void Query::post()
                             QStringLiteral(" where ") + fields_[keyField].originalName + QLatin1Char('=') +
                             sqlLiteral(cell(stored, keyField), fields_[keyField]));
         // The edit buffer began as a copy of the row, so only what was set differs.
-        for (size_t i = 0; i < fields_.size(); ++i) {
-            if (modified_[i])
-                storedRow[std::ptrdiff_t(i)] = std::move(editBuffer_[i]);
-        }
+        rows_.setRow(stored, std::move(editBuffer_));
     }
     clearEdit();
     emit rowChanged(current_);
@@ -643,7 +626,7 @@ void Query::rereadRow(const QString& table, int keyField)
             continue;
         for (size_t j = 0; j < fresh.fields.size(); ++j) {
             if (fresh.fields[j].originalName.compare(fields_[i].originalName, Qt::CaseInsensitive) == 0) {
-                cells_[size_t(stored) * fields_.size() + size_t(i)] = fresh.cells[j];
+                rows_.setValue(stored, i, fresh.cells[j]);
                 break;
             }
         }
@@ -676,9 +659,7 @@ void Query::clearEdit()
 
 void Query::eraseStoredRow(int stored)
 {
-    const size_t width = fields_.size();
-    cells_.erase(cells_.begin() + std::ptrdiff_t(size_t(stored) * width),
-                 cells_.begin() + std::ptrdiff_t(size_t(stored + 1) * width));
+    rows_.eraseRow(stored);
     order_.erase(std::find(order_.begin(), order_.end(), stored));
     for (int& r : order_) {
         if (r > stored)
@@ -723,7 +704,7 @@ bool Query::locate(const QString& name, const QVariant& wanted, Qt::CaseSensitiv
     const int index = requireField(name);
     const FieldInfo& f = fields_[index];
     for (int row = 0; row < rowCount(); ++row) {
-        const QVariant& v = cell(order_[row], index);
+        const QVariant v = cell(order_[row], index);
         bool equal = false;
         if (v.isNull() || wanted.isNull()) {
             equal = v.isNull() && (wanted.isNull() || wanted.toString().isEmpty());
@@ -791,8 +772,8 @@ void Query::applySort()
         collator.setNumericMode(false);
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         std::vector<QCollatorSortKey> keys;
-        keys.reserve(cells_.size() / fields_.size());
-        const int rows = int(cells_.size() / fields_.size());
+        const int rows = rows_.rowCount();
+        keys.reserve(size_t(rows));
         for (int r = 0; r < rows; ++r)
             keys.push_back(collator.sortKey(cell(r, index).toString()));
         std::stable_sort(order_.begin(), order_.end(),
@@ -801,7 +782,7 @@ void Query::applySort()
     }
 
     auto number = [this, index, type](int r) -> double {
-        const QVariant& v = cell(r, index);
+        const QVariant v = cell(r, index);
         if (v.isNull())
             return -HUGE_VAL;
         if (type == FieldType::Date)
@@ -810,7 +791,7 @@ void Query::applySort()
             return double(v.toDateTime().toMSecsSinceEpoch());
         return v.toDouble();
     };
-    std::vector<double> keys(cells_.size() / fields_.size());
+    std::vector<double> keys(size_t(rows_.rowCount()));
     for (size_t r = 0; r < keys.size(); ++r)
         keys[r] = number(int(r));
     std::stable_sort(order_.begin(), order_.end(), ordered([&keys](int a, int b) { return keys[a] < keys[b]; }));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/connection.h"
+#include "db/rowstore.h"
 
 #include <QDate>
 #include <QHash>
@@ -145,9 +146,13 @@ signals:
 private:
     int requireField(const QString& name) const;
     int firstFieldNamedLike(int index) const;
-    const QVariant& cell(int storedRow, int fieldIndex) const;
-    const QVariant* currentValue(const QString& name) const;
-    void takeResult(ResultSet&& result);
+    QVariant cell(int storedRow, int fieldIndex) const {
+        return rows_.value(storedRow, fieldIndex);
+    }
+    // The current row's value (the edit buffer's while editing); NULL while
+    // the data set is closed or empty.
+    QVariant currentValue(const QString& name) const;
+    void readRows();
     void applySort();
     void setCurrent(int row);
     void clearEdit();
@@ -169,7 +174,7 @@ private:
     // Per field, the first field whose name is the same without regard to case
     // (-1 while not yet looked up).
     mutable std::vector<int> firstNamedLike_;
-    std::vector<QVariant> cells_;  // rows in the statement's order
+    RowStore rows_;                // rows in the statement's order
     std::vector<int> order_;       // shown position -> stored row
     int current_ = -1;
     bool eof_ = true;

@@ -285,11 +285,13 @@ TEST_F(QueryTest, TextAndItsLinesStayTogether)
 // through more than are kept, never repeats, or holds NULLs and empty texts.
 TEST_F(QueryTest, RepeatedTextsReadBackCellByCell)
 {
+    const QString sql =
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) "
+        "select i, concat(\"Hala \", i % 3) as few, concat(\"w\", i % 11) as many, "
+        "concat(\"u\", i) as uniq, if(i % 5 = 0, null, if(i % 7 = 0, \"\", \"Čáp\")) as odd, "
+        "repeat(char(65 + i % 2), 50) as longer from n order by i";
     Query q(connection);
-    q.openText("with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) "
-               "select i, concat(\"Hala \", i % 3) as few, concat(\"w\", i % 11) as many, "
-               "concat(\"u\", i) as uniq, if(i % 5 = 0, null, if(i % 7 = 0, \"\", \"Čáp\")) as odd, "
-               "repeat(char(65 + i % 2), 50) as longer from n order by i");
+    q.openText(sql);
     ASSERT_EQ(q.rowCount(), 300);
     int row = 1;
     for (q.first(); !q.eof(); q.next(), ++row) {
@@ -300,5 +302,176 @@ TEST_F(QueryTest, RepeatedTextsReadBackCellByCell)
         EXPECT_EQ(q.asString("odd"), row % 5 == 0 || row % 7 == 0 ? QString() : QStringLiteral("Čáp"))
             << qPrintable(at);
         EXPECT_EQ(q.asString("longer"), QString(50, QChar(u'A' + row % 2))) << qPrintable(at);
+        EXPECT_EQ(q.isNull("odd"), row % 5 == 0) << qPrintable(at);
     }
+
+    // A whole result read at once shares its repeated texts too; an empty text
+    // stays an empty text there, not a NULL.
+    const ResultSet set = connection.select(sql);
+    ASSERT_EQ(set.rowCount(), 300);
+    for (int i = 0; i < 300; ++i) {
+        const QVariant odd = set.cells[size_t(i) * set.fields.size() + 4];
+        EXPECT_EQ(odd.isNull(), (i + 1) % 5 == 0) << "at row " << i + 1;
+        EXPECT_EQ(odd.toString(), (i + 1) % 5 == 0 || (i + 1) % 7 == 0 ? "" : "Čáp");
+    }
+}
+
+// Rows are held as the server's text and read into values cell by cell: every
+// field type must read back as before, also after a long text (whose length
+// takes more than one byte) and after NULLs, and through sorts, locate, edits,
+// appends, deletes and refresh.
+TEST_F(QueryTest, CompactRowsKeepEveryFieldTypeThroughEditsSortsAndRefresh) {
+    connection.execute(
+        "create table typy (id int not null auto_increment primary key, dlouhy mediumtext null, "
+        "cislo int null, castka decimal(12,2) null, datum date null, cas datetime null, "
+        "jmeno varchar(40) null)");
+    const QString medium(300, QChar(u'ř')); // 300 bytes in cp1250: a two-byte length
+    const QString huge(70000, QChar(u'Ž')); // over 65535 bytes: a four-byte length
+    const struct {
+        const char* values; // id, dlouhy, cislo, castka, datum, cas, jmeno
+        QVariantList expected;
+    } rows[] = {
+        {"1, \"krátký\", 42, 1234567.89, \"2014-10-01\", \"2014-10-01 13:45:07\", \"Žluťoučký "
+         "kůň\"",
+         {1LL, QStringLiteral("krátký"), 42LL, 1234567.89, QDate(2014, 10, 1),
+          QDateTime(QDate(2014, 10, 1), QTime(13, 45, 7)), QStringLiteral("Žluťoučký kůň")}},
+        {"2, null, null, null, null, null, null", {2LL, {}, {}, {}, {}, {}, {}}},
+        {"3, repeat(\"ř\", 300), -7, -0.05, \"2000-02-29\", \"1999-12-31 00:00:00\", \"\"",
+         {3LL, medium, -7LL, -0.05, QDate(2000, 2, 29), QDateTime(QDate(1999, 12, 31), QTime(0, 0)),
+          QString()}},
+        {"4, repeat(\"Ž\", 70000), 0, 0, \"1990-01-01\", null, \"ano\"",
+         {4LL, huge, 0LL, 0.0, QDate(1990, 1, 1), {}, QStringLiteral("ano")}},
+    };
+    for (const auto& r : rows)
+        connection.execute(
+            QStringLiteral("insert into typy values (%1)").arg(QString::fromUtf8(r.values)));
+
+    Query q(connection);
+    q.openText("select * from typy order by id");
+    ASSERT_EQ(q.rowCount(), 4);
+    const auto expectRow = [&q](int shown, const QVariantList& expected) {
+        for (int field = 0; field < q.fieldCount(); ++field) {
+            const QVariant v = q.valueAt(shown, field);
+            SCOPED_TRACE(
+                QStringLiteral("row %1, %2").arg(shown).arg(q.field(field).name).toStdString());
+            EXPECT_EQ(v.isNull(), expected[field].isNull());
+            if (!expected[field].isNull()) {
+                EXPECT_EQ(v.typeId(), expected[field].typeId());
+                EXPECT_EQ(v, expected[field]);
+            }
+        }
+    };
+    for (int row = 0; row < 4; ++row)
+        expectRow(row, rows[row].expected);
+    q.moveTo(1);
+    EXPECT_TRUE(q.isNull("datum"));
+    EXPECT_EQ(q.asString("jmeno"), QString());
+    EXPECT_EQ(q.asFloat("castka"), 0.0);
+    EXPECT_EQ(q.displayText(0, q.fieldIndex("cas")), QStringLiteral("1.10.2014 13:45:07"));
+    EXPECT_EQ(q.displayText(2, q.fieldIndex("cas")), QStringLiteral("31.12.1999"));
+
+    // Sorts by each type put NULL first; ties keep the statement's order.
+    const struct {
+        const char* field;
+        SortOrder order;
+        QList<qlonglong> ids;
+    } sorts[] = {
+        {"cislo", SortOrder::Ascending, {2, 3, 4, 1}},
+        {"castka", SortOrder::Descending, {1, 4, 3, 2}},
+        {"datum", SortOrder::Ascending, {2, 4, 3, 1}},
+        {"cas", SortOrder::Descending, {1, 3, 2, 4}},
+        {"jmeno", SortOrder::Ascending, {2, 3, 4, 1}},
+        {"dlouhy", SortOrder::Ascending, {2, 1, 3, 4}},
+    };
+    for (const auto& s : sorts) {
+        SCOPED_TRACE(s.field);
+        q.sortBy(s.field, s.order);
+        QList<qlonglong> shown;
+        for (int row = 0; row < q.rowCount(); ++row)
+            shown << q.valueAt(row, 0).toLongLong();
+        EXPECT_EQ(shown, s.ids);
+    }
+    q.sortBy(QString(), SortOrder::None);
+
+    EXPECT_TRUE(q.locate("jmeno", QStringLiteral("ŽLUŤOUČKÝ KŮŇ"), Qt::CaseInsensitive));
+    EXPECT_EQ(q.currentRow(), 0);
+    EXPECT_TRUE(q.locate("dlouhy", huge));
+    EXPECT_EQ(q.currentRow(), 3);
+    EXPECT_TRUE(q.locate("cas", QDateTime(QDate(1999, 12, 31), QTime(0, 0))));
+    EXPECT_EQ(q.currentRow(), 2);
+    EXPECT_TRUE(q.locate("castka", "-0.05"));
+    EXPECT_EQ(q.currentRow(), 2);
+
+    // An edited row reads its new values; the rows around it keep theirs.
+    q.setString("jmeno", QStringLiteral("Čáp"));
+    q.setValue("cislo", QVariant());
+    EXPECT_TRUE(q.isModified());
+    q.post();
+    EXPECT_FALSE(q.isModified());
+    expectRow(2, {3LL,
+                  medium,
+                  {},
+                  -0.05,
+                  QDate(2000, 2, 29),
+                  QDateTime(QDate(1999, 12, 31), QTime(0, 0)),
+                  QStringLiteral("Čáp")});
+    expectRow(1, rows[1].expected);
+    expectRow(3, rows[3].expected);
+    q.edit();
+    q.setString("jmeno", QStringLiteral("Čáp"));
+    EXPECT_FALSE(q.isModified()); // set to the value it holds
+    q.cancel();
+    q.sortBy("jmeno", SortOrder::Descending); // Žluťoučký kůň, Čáp, ano, NULL
+    EXPECT_EQ(q.valueAt(1, 0).toLongLong(), 3);
+    q.sortBy(QString(), SortOrder::None);
+
+    // An appended row reads the defaults back; deleting a row keeps the others.
+    q.append();
+    q.setDate("datum", QDate(2026, 12, 12));
+    q.post();
+    EXPECT_EQ(q.rowCount(), 5);
+    EXPECT_EQ(q.asInteger("id"), 5);
+    EXPECT_TRUE(q.isNull("jmeno"));
+    q.moveTo(1);
+    q.deleteRow();
+    EXPECT_EQ(q.rowCount(), 4);
+    expectRow(0, rows[0].expected);
+    expectRow(2, rows[3].expected);
+    EXPECT_EQ(q.valueAt(3, q.fieldIndex("datum")), QVariant(QDate(2026, 12, 12)));
+
+    // Refresh reads what the server holds now, the current row kept by its key.
+    connection.execute("update typy set jmeno=\"venku\" where id=4");
+    q.moveTo(2);
+    q.refresh();
+    EXPECT_EQ(q.rowCount(), 4);
+    EXPECT_EQ(q.asInteger("id"), 4);
+    EXPECT_EQ(q.asString("jmeno"), "venku");
+    EXPECT_EQ(q.asString("dlouhy"), huge);
+    EXPECT_EQ(q.valueAt(1, q.fieldIndex("jmeno")), QVariant(QStringLiteral("Čáp")));
+}
+
+// Many rows fill several blocks of the compact store, and a row longer than a
+// block takes one of its own: every cell must still be its own row's.
+TEST_F(QueryTest, CompactRowsSpanManyBlocks) {
+    Query q(connection);
+    q.openText(
+        "with recursive d(k) as (select 0 union all select k + 1 from d where k < 199), "
+        "n(i) as (select a.k * 100 + b.k + 1 from d a, d b where b.k < 100) "
+        "select i, repeat(char(97 + i % 26), i % 300) as t, if(i % 4 = 0, null, i * 0.25) as d, "
+        "if(i = 7777, repeat(\"š\", 1500000), \"x\") as big, i % 7 as m from n order by i");
+    ASSERT_EQ(q.rowCount(), 20000);
+    for (int row = 0; row < q.rowCount(); ++row) {
+        const int i = row + 1;
+        ASSERT_EQ(q.valueAt(row, 0).toInt(), i);
+        ASSERT_EQ(q.valueAt(row, 1).toString(), QString(i % 300, QChar(u'a' + i % 26))) << i;
+        ASSERT_EQ(q.valueAt(row, 2).isNull(), i % 4 == 0) << i;
+        if (i % 4 != 0) {
+            ASSERT_EQ(q.valueAt(row, 2).toDouble(), i * 0.25) << i;
+        }
+        ASSERT_EQ(q.valueAt(row, 3).toString().size(), i == 7777 ? 1500000 : 1) << i;
+        ASSERT_EQ(q.valueAt(row, 4).toInt(), i % 7) << i;
+    }
+    EXPECT_EQ(q.valueAt(7776, 3).toString(), QString(1500000, QChar(u'š')));
+    q.sortBy("t", SortOrder::Descending);
+    EXPECT_EQ(q.valueAt(0, 1).toString(), QString(299, QChar(u'z')));
 }
