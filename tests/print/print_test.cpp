@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+using kelvo::test::expectCells;
 using kelvo::test::sheetCells;
 using kelvo::test::TestDatabase;
 
@@ -136,13 +137,7 @@ TEST(KelvoPrint, WritesTheListAsXlsxWithNumbersDatesAndTexts) {
              listWithSums(), "--xlsx", xlsx});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     const auto cells = sheetCells(xlsx);
-    struct Expected {
-        const char* reference;
-        const char* type;
-        const char* numberFormat;
-        const char* value;
-    };
-    for (const Expected& e : std::initializer_list<Expected>{
+    expectCells(cells, {
              {"A1", "s", "General", "Invent. číslo"},
              {"H1", "s", "General", "Vstupní cena"},
              {"D1", "s", "General", "Pořízeno"},
@@ -156,13 +151,7 @@ TEST(KelvoPrint, WritesTheListAsXlsxWithNumbersDatesAndTexts) {
              {"R2", "", "#,##0.00", "0"},
              {"H3", "", "#,##0.00", "1234567.8"},
              {"R3", "", "#,##0.00", "12000"},
-         }) {
-        const auto cell = cells.find(QString::fromUtf8(e.reference));
-        ASSERT_NE(cell, cells.end()) << e.reference;
-        EXPECT_EQ(cell->second.type, e.type) << e.reference;
-        EXPECT_EQ(cell->second.numberFormat, e.numberFormat) << e.reference;
-        EXPECT_EQ(cell->second.value, QString::fromUtf8(e.value)) << e.reference;
-    }
+                           });
     EXPECT_EQ(cells.count("D3"), 0u) << "no date, no cell";
     EXPECT_EQ(cells.count("A4"), 0u) << "one row per card";
 }

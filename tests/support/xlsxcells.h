@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <initializer_list>
 #include <map>
 #include <QProcess>
 #include <QString>
@@ -74,6 +76,25 @@ inline std::map<QString, SheetCell> sheetCells(const QString& xlsx) {
         }
     }
     return cells;
+}
+
+// One cell a test expects: its reference, type attribute, number format and value.
+struct ExpectedCell {
+    const char* reference;
+    const char* type;
+    const char* numberFormat;
+    const char* value;
+};
+
+inline void expectCells(const std::map<QString, SheetCell>& cells,
+                        std::initializer_list<ExpectedCell> expected) {
+    for (const ExpectedCell& e : expected) {
+        const auto cell = cells.find(QString::fromUtf8(e.reference));
+        ASSERT_NE(cell, cells.end()) << e.reference;
+        EXPECT_EQ(cell->second.type, e.type) << e.reference;
+        EXPECT_EQ(cell->second.numberFormat, e.numberFormat) << e.reference;
+        EXPECT_EQ(cell->second.value, QString::fromUtf8(e.value)) << e.reference;
+    }
 }
 
 } // namespace kelvo::test

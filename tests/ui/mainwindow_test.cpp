@@ -194,13 +194,7 @@ TEST_F(MainWindowTest, TheListIsExportedAsShown) {
     });
     action("Exportseznamuxlsx1")->trigger();
     const auto cells = test::sheetCells(answer);
-    struct Expected {
-        const char* reference;
-        const char* type;
-        const char* numberFormat;
-        const char* value;
-    };
-    for (const Expected& e : std::initializer_list<Expected>{
+    test::expectCells(cells, {
              {"A1", "s", "General", "Vstupní cena"},
              {"B1", "s", "General", "Invent. číslo"},
              {"C1", "s", "General", "Název majetku"},
@@ -214,13 +208,7 @@ TEST_F(MainWindowTest, TheListIsExportedAsShown) {
              {"D3", "", "dd.mm.yyyy", "43835"}, // 5 January 2020
              {"A4", "", "#,##0.00", "900"},
              {"C4", "s", "General", "vrtule"},
-         }) {
-        const auto cell = cells.find(QString::fromUtf8(e.reference));
-        ASSERT_NE(cell, cells.end()) << e.reference;
-        EXPECT_EQ(cell->second.type, e.type) << e.reference;
-        EXPECT_EQ(cell->second.numberFormat, e.numberFormat) << e.reference;
-        EXPECT_EQ(cell->second.value, QString::fromUtf8(e.value)) << e.reference;
-    }
+                           });
     EXPECT_EQ(cells.count("P1"), 0u) << "fifteen columns shown";
     EXPECT_EQ(cells.count("D4"), 0u) << "no date, no cell";
     EXPECT_EQ(cells.count("A5"), 0u) << "the discarded card is not listed";
