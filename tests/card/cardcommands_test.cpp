@@ -160,7 +160,7 @@ TEST_F(CardCommandsTest, CloneCopiesTheStoredCardClearsItsPlanAndCommits)
     work.executeText("rollback");
     EXPECT_EQ(db.scalar("select count(*) from karta"), "3");
     EXPECT_EQ(db.scalar("select nazev from karta where id=1"), "Uloženo");
-    EXPECT_EQ(db.scalar("select count(*) from information_schema.tables where table_schema=database() and table_name='_pkarta'"), "0");
+    EXPECT_FALSE(db.hasTable("_pkarta"));
 }
 
 // What "Uložit" refuses besides an empty sequence number, in both cycles. Card 2

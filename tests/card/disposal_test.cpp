@@ -4,6 +4,7 @@
 
 #include "card/lifeevents.h"
 #include "depreciation/plan.h"
+#include "postedcard.h"
 #include "support/cardwindowsets.h"
 #include "support/qtprinters.h"
 #include "support/scriptedmessages.h"
@@ -117,9 +118,7 @@ TEST_F(DisposalTest, CardWithoutPlanIsRefused) {
     EXPECT_FALSE(life.dispose({QDate(2026, 6, 30), "", "prodej"}, 0));
     EXPECT_EQ(messages.texts(),
               QStringList({"Karta nemá odpisový plán. Nejdříve použijte „Generace vět odpisů“."}));
-    EXPECT_EQ(db.scalar("select count(*) from information_schema.tables where table_schema = "
-                        "database() and table_name = 'vyrazeni'"),
-              "0");
+    EXPECT_FALSE(db.hasTable("vyrazeni"));
 }
 
 // The statements of "Vyřazení majetku" once the tables exist: the events and
@@ -128,38 +127,19 @@ TEST_F(DisposalTest, CardWithoutPlanIsRefused) {
 // 100000 of group 1 from 2024 (20 %, then 40 %), 2024 posted, disposed of in
 // 2025: half of 40000 = 20000, 60000 remains.
 TEST(DisposalStatements, RecordReplaceTheOpenYearsAndReadTheResidual) {
-    TestDatabase db("disposal_statements");
-    Connection connection(db.params());
-    db.admin().execute("drop table if exists zhodnoceni, preruseni, vyrazeni");
-    const qint64 id = insertCard(connection, 100000, QDate(2024, 6, 1), "1", "rovnoměrně");
-    CardWindowSets sets(connection);
-    sets.open(id);
-    ScriptedMessages messages;
-    DateFormat dateFormat;
-    ASSERT_TRUE(PlanGenerator(sets.sets(), messages, dateFormat).GeneratePlan(0));
-    LifeEventStore(sets.work).ensureTables();
-    db.admin().execute("update odpisy set odepsano = 'A' where rok = 2024");
-    sets.rows.refresh();
+    PostedStraightLineCard posted("disposal_statements");
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    CardWindowSets& sets = posted.sets;
+    ScriptedMessages& messages = posted.messages;
 
     LifeEventCommands life(sets.sets(), messages);
-    StatementLog log(connection);
+    StatementLog log(posted.connection);
     const std::optional<double> residual = life.dispose({QDate(2025, 9, 30), "P-7", "prodej"}, 0);
     ASSERT_TRUE(residual) << messages.texts().join(' ').toStdString();
     EXPECT_EQ(*residual, 60000);
-    const QString card = QString::number(id);
-    const QString tables = "select count(*) as n from information_schema.tables\n"
-                           "where table_schema = database() and table_name in "
-                           "(\"zhodnoceni\", \"preruseni\", \"vyrazeni\")\n";
+    const QString card = QString::number(posted.id);
     EXPECT_EQ(log.statements,
-              QStringList({
-                  tables,
-                  tables,
-                  "select id, datum, doklad, koruny from zhodnoceni where id_karta = " + card +
-                      " order by datum, id",
-                  "select rok from preruseni where id_karta = " + card + " order by rok",
-                  "select datum from vyrazeni where id_karta = " + card,
-                  "select * from def_odpisr where skupina=1\n",
-                  "select * from odpisy where id_karta=" + card + " order by rok\n",
+              posted.readingStatements() + QStringList({
                   "delete from vyrazeni where id_karta = " + card,
                   "insert into vyrazeni (id_karta, datum, doklad, duvod) values\n(" + card +
                       ", \"2025-09-30\", \"P-7\", \"prodej\")\n",

@@ -4,6 +4,7 @@
 
 #include "card/lifeevents.h"
 #include "depreciation/plan.h"
+#include "postedcard.h"
 #include "support/cardwindowsets.h"
 #include "support/scriptedmessages.h"
 
@@ -138,9 +139,7 @@ TEST_F(LifeEventsTest, MissingDateOrAmountIsRefused) {
                            "Karta nemá odpisový plán. Nejdříve použijte „Generace vět odpisů“."}));
     db.admin().execute(QStringLiteral("delete from odpisy where id_karta = %1").arg(id));
     EXPECT_TRUE(lawRows(connection, id).isEmpty());
-    EXPECT_EQ(db.scalar("select count(*) from information_schema.tables where table_schema = "
-                        "database() and table_name = 'zhodnoceni'"),
-              "0");
+    EXPECT_FALSE(db.hasTable("zhodnoceni"));
 }
 
 // The statements of "Přerušit daňový odpis" once the tables exist: the events
@@ -149,42 +148,23 @@ TEST_F(LifeEventsTest, MissingDateOrAmountIsRefused) {
 // then 40 %), 2024 posted, 2025 interrupted: tax 0 in 2025, 40000 in 2026 and
 // 2027; accounting goes on, 40000 in 2025 and 2026.
 TEST(LifeEventsStatements, InterruptionReplacesOnlyTheOpenYears) {
-    TestDatabase db("lifeevents_statements");
-    Connection connection(db.params());
-    db.admin().execute("drop table if exists zhodnoceni, preruseni, vyrazeni");
-    const qint64 id = insertCard(connection, 100000, QDate(2024, 6, 1), "1", "rovnoměrně");
-    CardWindowSets sets(connection);
-    sets.open(id);
-    ScriptedMessages messages;
-    DateFormat dateFormat;
-    ASSERT_TRUE(PlanGenerator(sets.sets(), messages, dateFormat).GeneratePlan(0));
-    LifeEventStore(sets.work).ensureTables();
-    db.admin().execute("update odpisy set odepsano = 'A' where rok = 2024");
-    sets.rows.refresh();
+    PostedStraightLineCard posted("lifeevents_statements");
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    CardWindowSets& sets = posted.sets;
+    ScriptedMessages& messages = posted.messages;
     ASSERT_TRUE(sets.rows.locate("rok", "2025"));
 
     LifeEventCommands life(sets.sets(), messages);
-    StatementLog log(connection);
+    StatementLog log(posted.connection);
     ASSERT_TRUE(life.toggleInterruption(0)) << messages.texts().join(' ').toStdString();
-    const QString card = QString::number(id);
-    const QString tables = "select count(*) as n from information_schema.tables\n"
-                           "where table_schema = database() and table_name in "
-                           "(\"zhodnoceni\", \"preruseni\", \"vyrazeni\")\n";
+    const QString card = QString::number(posted.id);
     const auto insert = [&](const QString& values) {
         QStringList lines{"insert into odpisy set", "id_karta=" + card + ","};
         lines << values.split(' ');
         return lines.join('\n') + '\n';
     };
     EXPECT_EQ(log.statements,
-              QStringList({
-                  tables,
-                  tables,
-                  "select id, datum, doklad, koruny from zhodnoceni where id_karta = " + card +
-                      " order by datum, id",
-                  "select rok from preruseni where id_karta = " + card + " order by rok",
-                  "select datum from vyrazeni where id_karta = " + card,
-                  "select * from def_odpisr where skupina=1\n",
-                  "select * from odpisy where id_karta=" + card + " order by rok\n",
+              posted.readingStatements() + QStringList({
                   "insert into preruseni (id_karta, rok) values (" + card + ", 2025)",
                   "delete from odpisy where id_karta = " + card + " and rok > 2024\n",
                   insert("rok=2025, koef_o=\"\", procento_o=0, korun_o=40000, opravka_u=60000, "

@@ -61,11 +61,8 @@ TEST(FirmStore, KeepsOneRowInATableTheFirstSaveCreates) {
     TestDatabase db{QStringLiteral("firmstore")};
     Connection connection{db.params()};
     FirmStore store(connection);
-    const QString tableCount = "select count(*) from information_schema.tables "
-                               "where table_schema = database() and table_name = 'firma'";
-
     EXPECT_TRUE(store.read().isEmpty());
-    EXPECT_EQ(db.scalar(tableCount), "0");
+    EXPECT_FALSE(db.hasTable("firma"));
 
     StatementLog log(connection);
     store.save({"  Kovárna 'U Kovadliny' s.r.o. ", "255 966 41", "cz25596641",

@@ -222,9 +222,7 @@ TEST_F(PrintTest, FirmDataReachEveryPrintAsQuotedTexts) {
     print.printPostingList(posting);
     EXPECT_EQ(engine.calls, QStringList({"bind", "load odpisy.fr3"}) + kNoFirmVariables +
                                 QStringList({"prepare", "preview"}));
-    EXPECT_EQ(db.scalar("select count(*) from information_schema.tables "
-                        "where table_schema = database() and table_name = 'firma'"),
-              "0");
+    EXPECT_FALSE(db.hasTable("firma"));
 
     FirmStore(connection).save({"Kovárna 'U Kovadliny' s.r.o.", "25596641", "CZ25596641",
                                 "Hlavní 12\n\n110 00 Praha 1", "/tmp/logo's.png"});

@@ -156,6 +156,13 @@ QString TestDatabase::scalar(const QString& sql)
     return values.isEmpty() ? QString() : values.first();
 }
 
+bool TestDatabase::hasTable(const QString& name)
+{
+    return scalar(QStringLiteral("select count(*) from information_schema.tables where "
+                                 "table_schema = database() and table_name = '%1'")
+                      .arg(name)) != QLatin1String("0");
+}
+
 QStringList planRowsAsText(Connection& connection, const QString& select)
 {
     const ResultSet result = connection.select(select);

@@ -33,6 +33,8 @@ public:
     // The values of the first column of a query, as text.
     QStringList column(const QString& sql);
     QString scalar(const QString& sql);
+    // Whether the test database has the table (tables made on first use).
+    bool hasTable(const QString& name);
 
 private:
     QStringList checksums();

@@ -32,11 +32,6 @@ class FirmDialogTest : public ::testing::Test, public test::WindowDriver {
         form->findChild<QAction*>(QStringLiteral("Udajeofirme1"))->trigger();
         EXPECT_TRUE(ran);
     }
-
-    QString tableCount() {
-        return db.scalar("select count(*) from information_schema.tables "
-                         "where table_schema = database() and table_name = 'firma'");
-    }
 };
 
 } // namespace
@@ -59,7 +54,7 @@ TEST_F(FirmDialogTest, RefusesBadNumbersKeepsWhatPassesAndStornoKeepsNothing) {
     });
     EXPECT_EQ(log.statements,
               QStringList{"select nazev, ico, dic, adresa, logo from firma where id = 1"});
-    EXPECT_EQ(tableCount(), "0");
+    EXPECT_FALSE(db.hasTable("firma"));
 
     whileDialogShown([&](TfFirma& dialog) {
         type(dialog.nameEdit, "Kovárna 'U Kovadliny' s.r.o.");
