@@ -43,6 +43,23 @@ class WindowDriver {
         form->show();
     }
 
+    // rok|koef_o|procento_o|korun_do|opravka_d|zh_d|korun_o|opravka_u|zh of every
+    // row, as the window's own connection sees them (inside a cycle's transaction).
+    QStringList lawRows() {
+        return planRowsAsText(*connection,
+                              "select rok, koef_o, procento_o, korun_do, opravka_d, zh_d, "
+                              "korun_o, opravka_u, zh from odpisy order by rok");
+    }
+    // Every column of every row but the posting date, as the test's own
+    // connection sees them.
+    QString allRows() {
+        return db
+            .column("select concat_ws('|', id, rok, koef_o, procento_o, korun_o, korun_do, "
+                    "opravka_u, opravka_d, zh, zh_d, korun_or, opravka_up, zh_p, korun_op, "
+                    "odepsano) from odpisy order by rok")
+            .join('\n');
+    }
+
     // Inserts a card through the test's own connection and makes it the list's current one.
     qint64 insertCard(const QString& columns, const QString& values) {
         db.admin().execute(

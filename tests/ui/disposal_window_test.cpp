@@ -33,13 +33,6 @@ class DisposalWindowTest : public ::testing::Test, public test::WindowDriver {
                                    .arg(postedUpTo));
         messages.shown.clear();
     }
-    // rok|koef_o|procento_o|korun_do|opravka_d|zh_d|korun_o|opravka_u|zh, as
-    // the window's own connection sees them (inside the cycle's transaction).
-    QStringList lawRows() {
-        return test::planRowsAsText(*connection,
-                                    "select rok, koef_o, procento_o, korun_do, opravka_d, zh_d, "
-                                    "korun_o, opravka_u, zh from odpisy order by rok");
-    }
     // Every column of the posted rows, through the window's connection.
     QStringList postedRows() {
         const ResultSet result = connection->select(
@@ -50,13 +43,6 @@ class DisposalWindowTest : public ::testing::Test, public test::WindowDriver {
         for (const QVariant& cell : result.cells)
             rows << cell.toString();
         return rows;
-    }
-    QString allRows() {
-        return db
-            .column("select concat_ws('|', id, rok, koef_o, procento_o, korun_o, korun_do, "
-                    "opravka_u, opravka_d, zh, zh_d, korun_or, opravka_up, zh_p, korun_op, "
-                    "odepsano) from odpisy order by rok")
-            .join('\n');
     }
     // Presses "Vyřazení majetku…" and, while its dialog is up, checks the date
     // it offers, types the date (when given) and the document, chooses the

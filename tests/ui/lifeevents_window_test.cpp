@@ -23,9 +23,9 @@ class LifeEventsWindowTest : public ::testing::Test, public test::WindowDriver {
                           QStringLiteral("'1', 'I1', 500000, '2024-03-15', '2', '%1'")
                               .arg(QString::fromUtf8(method)));
     }
-    // rok|koef_o|procento_o|korun_do|opravka_d|zh_d|korun_o|opravka_u|zh, as
-    // the window's own connection sees them (inside the cycle's transaction).
-    QStringList lawRows() {
+    // The law's columns as the window's connection sees them, in each column's
+    // full scale ("11.0000", "55000.00").
+    QStringList storedLawRows() {
         const ResultSet result =
             connection->select("select concat_ws('|', rok, koef_o, procento_o + 0, korun_do + 0, "
                                "opravka_d + 0, zh_d + 0, korun_o + 0, opravka_u + 0, zh + 0) "
@@ -34,13 +34,6 @@ class LifeEventsWindowTest : public ::testing::Test, public test::WindowDriver {
         for (const QVariant& cell : result.cells)
             rows << cell.toString();
         return rows;
-    }
-    QString allRows() {
-        return db
-            .column("select concat_ws('|', id, rok, koef_o, procento_o, korun_o, korun_do, "
-                    "opravka_u, opravka_d, zh, zh_d, korun_or, opravka_up, zh_p, korun_op, "
-                    "odepsano) from odpisy order by rok")
-            .join('\n');
     }
 };
 
@@ -75,13 +68,13 @@ TEST_F(LifeEventsWindowTest, ImprovementTypedOnTheCardGivesTheLawsRowsAndAgainTh
         press(card->TechZhodnoceni);
         ASSERT_EQ(card->rowsModel()->rowCount(), 6);
         EXPECT_EQ(gridCell(5, "korun_do"), "73 750,00");
-        EXPECT_EQ(lawRows(), improved);
+        EXPECT_EQ(storedLawRows(), improved);
         press(card->TechZhodnoceni);
-        EXPECT_EQ(lawRows(), improved);
+        EXPECT_EQ(storedLawRows(), improved);
         EXPECT_EQ(messages.texts().size(), 1);
         press(card->suiButton1);
     });
-    EXPECT_EQ(lawRows(), improved);
+    EXPECT_EQ(storedLawRows(), improved);
     EXPECT_EQ(db.column("select concat_ws('|', datum, doklad, koruny) from zhodnoceni"),
               QStringList({"2026-05-01|ZH-1|100000.00"}));
 }
