@@ -159,7 +159,8 @@ void PrintCommands::designTemplate(DesignedPrint print, const QDate& inventoryDa
     case DesignedPrint::PostedDepreciation:
         reportQuery_.setText(
             QStringLiteral("select * from odpisy where odepsano=\"A\"  order by rok"));
-        reportQuery_.open();
+        // The designer lays out the pages it shows: it needs the first rows only.
+        reportQuery_.openStreamed();
         binding_.setQuery(reportQuery_);
         design(QStringLiteral("odpisy.fr3"), binding_);
         reportQuery_.close();
