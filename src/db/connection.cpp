@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <charconv>
 #include <cstdint>
 #include <iterator>
@@ -288,10 +289,18 @@ Connection::~Connection()
     close();
 }
 
-void Connection::open()
+namespace {
+
+// Time the server waits for a streamed result's reader before it gives up on
+// it: a preview reads the rows as it lays out its pages, and a modal box may
+// keep it from doing so for a while.
+constexpr char kStreamWriteTimeout[] = "set session net_write_timeout=3600";
+
+// A new session with the connection's parameters and the program's session
+// settings; `initCommands` are sent with the connecting, as the sql mode is.
+MYSQL* connectSession(const ConnectionParams& params,
+                      std::initializer_list<const char*> initCommands)
 {
-    if (mysql_)
-        return;
     MYSQL* handle = mysql_init(nullptr);
     if (!handle)
         throw DbError(QStringLiteral("Nedostatek paměti pro spojení s databází."));
@@ -300,27 +309,39 @@ void Connection::open()
     mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &kConnectTimeoutSeconds);
     mysql_options(handle, MYSQL_SET_CHARSET_NAME, "cp1250");
     mysql_options(handle, MYSQL_INIT_COMMAND, kSessionSqlMode);
+    for (const char* command : initCommands)
+        mysql_options(handle, MYSQL_INIT_COMMAND, command);
 
-    const QByteArray host = params_.host.toUtf8();
-    const QByteArray user = encodeForServer(params_.user);
-    const QByteArray password = encodeForServer(params_.password);
-    const QByteArray database = params_.database.toUtf8();
+    const QByteArray host = params.host.toUtf8();
+    const QByteArray user = encodeForServer(params.user);
+    const QByteArray password = encodeForServer(params.password);
+    const QByteArray database = params.database.toUtf8();
     if (!mysql_real_connect(handle, host.constData(), user.constData(), password.constData(),
                             database.isEmpty() ? nullptr : database.constData(),
-                            static_cast<unsigned int>(params_.port), nullptr,
+                            static_cast<unsigned int>(params.port), nullptr,
                             CLIENT_MULTI_RESULTS)) {
         const QString message = QString::fromUtf8(mysql_error(handle));
         const unsigned int code = mysql_errno(handle);
         mysql_close(handle);
         throw DbError(describeServerError(code, message), code);
     }
-    mysql_ = handle;
+    return handle;
+}
+
+} // namespace
+
+void Connection::open()
+{
+    if (mysql_)
+        return;
+    mysql_ = connectSession(params_, {});
     if (!autoCommit_)
         setAutoCommit(false);
 }
 
 void Connection::close()
 {
+    dropStreamSession();
     if (mysql_) {
         mysql_close(mysql_);
         mysql_ = nullptr;
@@ -469,6 +490,121 @@ std::vector<FieldInfo> Connection::selectInto(const QString& sql, RowStore& rows
             mysql_free_result(extra);
     }
     return fields;
+}
+
+std::unique_ptr<ResultStream> Connection::selectStream(const QString& sql, RowStore& rows)
+{
+    // The second session sees only what is committed, and it carries one
+    // result at a time.
+    if (!autoCommit_ || inTransaction_ || transactionLost_ || stream_) {
+        std::vector<FieldInfo> fields = selectInto(sql, rows);
+        return std::unique_ptr<ResultStream>(
+            new ResultStream(nullptr, nullptr, rows, std::move(fields)));
+    }
+    const QByteArray bytes = encodeForServer(sql);
+    if (!streamSession_)
+        streamSession_ = connectSession(params_, {kStreamWriteTimeout});
+    if (observer_)
+        observer_(sql);
+    MYSQL_RES* result = nullptr;
+    if (mysql_real_query(streamSession_, bytes.constData(),
+                         static_cast<unsigned long>(bytes.size())) == 0)
+        result = mysql_use_result(streamSession_);
+    if (!result) {
+        const unsigned int code = mysql_errno(streamSession_);
+        const QString serverText = cp1250::decode(QByteArray(mysql_error(streamSession_)));
+        dropStreamSession();
+        if (code == 0)
+            throw DbError(QStringLiteral("Příkaz nevrátil žádná data: ") + sql);
+        throw DbError(describeServerError(code, serverText), code);
+    }
+    const unsigned int count = mysql_num_fields(result);
+    std::vector<FieldInfo> fields = fieldsOf(mysql_fetch_fields(result), count);
+    std::vector<FieldType> types;
+    types.reserve(count);
+    for (const FieldInfo& f : fields)
+        types.push_back(f.type);
+    rows.reset(std::move(types));
+    auto stream =
+        std::unique_ptr<ResultStream>(new ResultStream(this, result, rows, std::move(fields)));
+    stream_ = stream.get();
+    return stream;
+}
+
+void Connection::dropStreamSession()
+{
+    if (stream_) {
+        // Its rows are not read: the session goes with them, which is quicker
+        // than reading a long rest only to drop it.
+        ResultStream* stream = std::exchange(stream_, nullptr);
+        mariadb_cancel(streamSession_);
+        mysql_free_result(stream->result_);
+        stream->result_ = nullptr;
+        stream->connection_ = nullptr;
+        stream->cut_ = true;
+    }
+    if (streamSession_) {
+        mysql_close(streamSession_);
+        streamSession_ = nullptr;
+    }
+}
+
+ResultStream::ResultStream(Connection* connection, MYSQL_RES* result, RowStore& rows,
+                           std::vector<FieldInfo> fields)
+    : connection_(connection), result_(result), rows_(rows), fields_(std::move(fields)) {}
+
+ResultStream::~ResultStream()
+{
+    if (result_ && connection_)
+        connection_->dropStreamSession();
+}
+
+bool ResultStream::fetch(int count)
+{
+    if (cut_) {
+        cut_ = false;
+        throw DbError(describeServerError(CR_SERVER_LOST,
+                                          QStringLiteral("Lost connection to server during query")),
+                      CR_SERVER_LOST);
+    }
+    if (!result_)
+        return false;
+    try {
+        for (int i = 0; i < count; ++i) {
+            MYSQL_ROW row = mysql_fetch_row(result_);
+            if (!row) {
+                if (mysql_errno(connection_->streamSession_) != 0)
+                    fail();
+                // The session is free for the next stream.
+                mysql_free_result(result_);
+                result_ = nullptr;
+                connection_->stream_ = nullptr;
+                rows_.finish();
+                return false;
+            }
+            rows_.appendServerRow(row, mysql_fetch_lengths(result_));
+        }
+    } catch (...) {
+        if (result_)
+            connection_->dropStreamSession();
+        throw;
+    }
+    return true;
+}
+
+void ResultStream::fetchAll()
+{
+    while (fetch(4096)) {
+    }
+}
+
+void ResultStream::fail()
+{
+    MYSQL* session = connection_->streamSession_;
+    const unsigned int code = mysql_errno(session);
+    const QString serverText = cp1250::decode(QByteArray(mysql_error(session)));
+    connection_->dropStreamSession();
+    throw DbError(describeServerError(code, serverText), code);
 }
 
 std::vector<FieldInfo> Connection::fieldsOf(const MYSQL_FIELD* fields, unsigned int count)

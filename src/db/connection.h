@@ -12,9 +12,11 @@
 
 struct st_mysql;
 struct st_mysql_field;
+struct st_mysql_res;
 
 namespace kelvo {
 
+class ResultStream;
 class RowStore;
 
 struct ConnectionParams {
@@ -90,6 +92,16 @@ public:
     // The same, with the rows kept compactly in `rows` (replacing what it
     // held); gives the result's fields.
     std::vector<FieldInfo> selectInto(const QString& sql, RowStore& rows);
+    // The same, but the rows arrive as the caller asks for them
+    // (ResultStream::fetch), so that a long result can be shown from its first
+    // rows on. They come over a second session, opened at the first such
+    // statement, so that the statements that follow go on meanwhile on this
+    // one. Where that session would see other data or is taken (a transaction
+    // open or auto-commit off here, or another stream still being read), the
+    // rows are read at once here instead and the stream starts at its end.
+    // Closing the connection cuts a stream still being read: its next fetch
+    // fails as on a lost connection.
+    std::unique_ptr<ResultStream> selectStream(const QString& sql, RowStore& rows);
 
     // Applies to the whole connection; remembered, so that a connection opened
     // again later gets the same setting. Sent as "set autocommit=0|1".
@@ -110,7 +122,9 @@ public:
     void setStatementObserver(StatementObserver observer) { observer_ = std::move(observer); }
 
 private:
+    friend class ResultStream;
     void ensureOpen();
+    void dropStreamSession();
     void send(const QString& sql);
     [[noreturn]] void fail(const QString& context);
     std::vector<FieldInfo> fieldsOf(const st_mysql_field* fields, unsigned int count);
@@ -121,6 +135,9 @@ private:
     bool inTransaction_ = false;    // "start transaction" sent, no commit / rollback yet
     bool transactionLost_ = false;  // the server ended the open transaction on its own
     StatementObserver observer_;
+    // The second session for streamed results, and the stream reading on it.
+    st_mysql* streamSession_ = nullptr;
+    ResultStream* stream_ = nullptr;
 
     // The field descriptions of the last few distinct results, by the raw
     // metadata the server sent: the same statements run again and again, and
@@ -131,6 +148,35 @@ private:
         std::vector<FieldInfo> fields;
     };
     std::vector<FieldCacheEntry> fieldCache_;
+};
+
+// A result read a batch of rows at a time (see Connection::selectStream).
+// Dropping it before its end abandons the rest of the rows without reading them.
+class ResultStream {
+public:
+    ~ResultStream();
+    ResultStream(const ResultStream&) = delete;
+    ResultStream& operator=(const ResultStream&) = delete;
+
+    const std::vector<FieldInfo>& fields() const { return fields_; }
+    bool atEnd() const { return result_ == nullptr && !cut_; }
+    // Appends up to `count` further rows to the store; false once the result
+    // has ended. Throws DbError when the rest cannot be read (the connection
+    // lost): the rows read so far stay, and the stream is at its end.
+    bool fetch(int count);
+    void fetchAll();
+
+private:
+    friend class Connection;
+    ResultStream(Connection* connection, st_mysql_res* result, RowStore& rows,
+                 std::vector<FieldInfo> fields);
+    void fail();
+
+    Connection* connection_; // null when the rows were read at once
+    st_mysql_res* result_;
+    bool cut_ = false; // the connection was closed under it: the next fetch fails
+    RowStore& rows_;
+    std::vector<FieldInfo> fields_;
 };
 
 // The error while a transaction lost with its connection (or to a deadlock)

@@ -102,11 +102,68 @@ void Query::open()
     if (open_)
         return;
     readRows();
+    startReading();
+}
+
+void Query::openStreamed()
+{
+    if (open_)
+        return;
+    clearEdit();
+    try {
+        stream_ = connection_.selectStream(text(), rows_);
+    } catch (...) {
+        rows_.clear();
+        throw;
+    }
+    fields_ = stream_->fields();
+    firstNamedLike_.assign(fields_.size(), -1);
+    order_.clear();
+    fetchMore();
+    // A sort needs every row before the first one is known.
+    if (!sortField_.isEmpty() && sortOrder_ != SortOrder::None)
+        fetchAll();
+    startReading();
+}
+
+void Query::startReading()
+{
     open_ = true;
     applySort();
     current_ = -1;
     emit reset();
     setCurrent(order_.empty() ? -1 : 0);
+}
+
+bool Query::fetchMore()
+{
+    if (!stream_)
+        return false;
+    // A page or two of a print at first, then larger steps, so that the first
+    // rows come at once and the rest without a call per row.
+    const int batch = std::clamp(rows_.rowCount(), 256, 16384);
+    const int before = rows_.rowCount();
+    // The rows read stay shown even when the rest cannot be read.
+    const auto showArrived = [&] {
+        order_.resize(size_t(rows_.rowCount()));
+        std::iota(order_.begin() + before, order_.end(), before);
+    };
+    try {
+        if (!stream_->fetch(batch))
+            stream_.reset();
+    } catch (...) {
+        stream_.reset();
+        showArrived();
+        throw;
+    }
+    showArrived();
+    return rows_.rowCount() > before;
+}
+
+void Query::fetchAll()
+{
+    while (stream_)
+        fetchMore();
 }
 
 void Query::close()
@@ -115,6 +172,7 @@ void Query::close()
         return;
     clearEdit();
     open_ = false;
+    stream_.reset();
     fields_.clear();
     firstNamedLike_.clear();
     rows_.clear();
@@ -181,6 +239,7 @@ void Query::refresh()
 }
 
 void Query::readRows() {
+    fetchAll();
     // Read aside first: a failed statement leaves the rows held as they were.
     RowStore fresh;
     std::vector<FieldInfo> fields = connection_.selectInto(text(), fresh);
@@ -213,6 +272,7 @@ void Query::last()
 {
     if (editing_)
         post();
+    fetchAll();
     setCurrent(int(order_.size()) - 1);
     eof_ = true;
 }
@@ -223,6 +283,8 @@ void Query::next()
     // end must not leave the last row's changes unposted.
     if (editing_)
         post();
+    if (current_ >= int(order_.size()) - 1)
+        fetchMore();
     if (order_.empty() || current_ >= int(order_.size()) - 1) {
         eof_ = true;
         return;
@@ -243,6 +305,8 @@ void Query::prior()
 
 void Query::moveTo(int row)
 {
+    while (row >= int(order_.size()) && fetchMore()) {
+    }
     if (order_.empty())
         return;
     row = std::clamp(row, 0, int(order_.size()) - 1);
@@ -458,6 +522,7 @@ void Query::append()
         throw DbError(QStringLiteral("Datová sada není otevřena."));
     if (editing_)
         post();
+    fetchAll(); // the new row goes after the last one
     if (fields_.empty())
         throw DbError(QStringLiteral("Datová sada nemá žádná pole."));
     order_.push_back(rows_.appendRow(std::vector<QVariant>(fields_.size())));
@@ -702,6 +767,7 @@ bool Query::locate(const QString& name, const QVariant& wanted, Qt::CaseSensitiv
     if (!open_)
         return false;
     const int index = requireField(name);
+    fetchAll();
     const FieldInfo& f = fields_[index];
     for (int row = 0; row < rowCount(); ++row) {
         const QVariant v = cell(order_[row], index);
@@ -740,6 +806,7 @@ void Query::sortBy(const QString& name, SortOrder order)
     const int keepStored = current_ >= 0 ? order_[current_] : -1;
     if (editing_)
         post();
+    fetchAll();
     sortOrder_ = name.isEmpty() ? SortOrder::None : order;
     sortField_ = sortOrder_ == SortOrder::None ? QString() : name;
     applySort();

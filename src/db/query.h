@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 namespace kelvo {
@@ -42,6 +43,17 @@ public:
     // Runs the text and holds its rows; the first row becomes current. Does
     // nothing when already open.
     void open();
+    // Like open(), but only the first rows are read now: the rest arrive as
+    // next() or moveTo() walk past the rows held, or at once when something
+    // needs them all (last(), locate(), a sort, append(), fetchAll()), so that
+    // a long result can be printed from its first rows on. rowCount() counts
+    // the rows held so far, and views are not told of the rows arriving: it is
+    // meant for walking from the first row to the last. Closing the data set
+    // drops the rows not yet read; refresh() reads them all at once.
+    void openStreamed();
+    // Whether rows are still to come.
+    bool isFetching() const { return stream_ != nullptr; }
+    void fetchAll();
     // Drops the rows; a pending edit is dropped with them.
     void close();
     bool isOpen() const { return open_; }
@@ -153,6 +165,8 @@ private:
     // the data set is closed or empty.
     QVariant currentValue(const QString& name) const;
     void readRows();
+    void startReading();
+    bool fetchMore();
     void applySort();
     void setCurrent(int row);
     void clearEdit();
@@ -175,6 +189,9 @@ private:
     // (-1 while not yet looked up).
     mutable std::vector<int> firstNamedLike_;
     RowStore rows_;                // rows in the statement's order
+    // The rows still to come of a streamed result; it fills rows_, so it is
+    // declared after it and goes first.
+    std::unique_ptr<ResultStream> stream_;
     std::vector<int> order_;       // shown position -> stored row
     int current_ = -1;
     bool eof_ = true;

@@ -115,7 +115,9 @@ int main(int argc, char* argv[])
     try {
         Connection connection(params);
         Query rows(connection);
-        rows.openText(sql);
+        // The layout starts on the first rows while the rest arrive.
+        rows.setText(sql);
+        rows.openStreamed();
         QueryDataSource binding(rows);
         ReportEngine engine(clock, &messages);
         engine.bindDataSet(&binding);

@@ -28,6 +28,10 @@ class ReportDataSource {
 
     // The value of a field of the current row; invalid when eof() or out of range.
     virtual QVariant value(int field) const = 0;
+
+    // Why the rows ended before their last one (the rest could not be read),
+    // as the user is told; empty when they did not. Cleared by first().
+    virtual QString error() const { return {}; }
     QVariant value(const QString& name) const { return value(fieldIndex(name)); }
 };
 

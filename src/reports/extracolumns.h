@@ -34,6 +34,7 @@ class ExtraColumnsSource final : public ReportDataSource {
     void next() override;
     bool eof() const override { return !rows_ || rows_->eof(); }
     QVariant value(int field) const override;
+    QString error() const override { return rows_ ? rows_->error() : QString(); }
 
   private:
     QString keyOfCurrentRow() const;

@@ -159,7 +159,8 @@ void PrintCommands::designTemplate(DesignedPrint print, const QDate& inventoryDa
     case DesignedPrint::PostedDepreciation:
         reportQuery_.setText(
             QStringLiteral("select * from odpisy where odepsano=\"A\"  order by rok"));
-        reportQuery_.open();
+        // The designer lays out the pages it shows: it needs the first rows only.
+        reportQuery_.openStreamed();
         binding_.setQuery(reportQuery_);
         design(QStringLiteral("odpisy.fr3"), binding_);
         reportQuery_.close();
@@ -185,7 +186,8 @@ void PrintCommands::designTemplate(DesignedPrint print, const QDate& inventoryDa
 
 void PrintCommands::printPostedDepreciation() {
     reportQuery_.setText(QStringLiteral("select * from odpisy where odepsano=\"A\"  order by rok"));
-    reportQuery_.open();
+    // Every posted row of a large firm: the preview starts at the first ones.
+    reportQuery_.openStreamed();
     run(QStringLiteral("odpisy.fr3"), reportQuery_);
     reportQuery_.close();
 }
@@ -239,11 +241,13 @@ void PrintCommands::printInventory(const InventoryDate& date) {
     reportQuery_.clearText();
     for (const QString& line : inventoryStatement(date.date))
         reportQuery_.addLine(line);
-    reportQuery_.open();
+    reportQuery_.openStreamed();
     QString quoted = date.text;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
     run(QStringLiteral("invent.fr3"), reportQuery_,
         {{QStringLiteral("kdatu"), QLatin1Char('\'') + quoted + QLatin1Char('\'')}});
+    // The data set stays open after the print, and whole, as a plain open leaves it.
+    reportQuery_.fetchAll();
     list_.refresh();
 }
 

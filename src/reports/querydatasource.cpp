@@ -9,6 +9,7 @@ QString QueryDataSource::fieldName(int index) const {
 }
 
 void QueryDataSource::first() {
+    error_.clear();
     eof_ = !query_ || !query_->isOpen() || query_->isEmpty();
     if (!eof_)
         query_->first();
@@ -18,10 +19,14 @@ void QueryDataSource::next() {
     if (eof_)
         return;
     // The data set stays on its last row at the end; only the walk is over.
-    if (query_->currentRow() >= query_->rowCount() - 1)
-        eof_ = true;
-    else
-        query_->next();
+    const int row = query_->currentRow();
+    try {
+        if (row < query_->rowCount() - 1 || query_->isFetching())
+            query_->next(); // reads further rows of a streamed result
+    } catch (const DbError& failure) {
+        error_ = failure.message();
+    }
+    eof_ = query_->currentRow() == row;
 }
 
 QVariant QueryDataSource::value(int field) const {

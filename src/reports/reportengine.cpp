@@ -141,6 +141,7 @@ bool ReportEngine::startPreparing() {
     layout_.reset();
     clearPages();
     laidOut_ = 0;
+    rowsLost_ = false;
     error_.clear();
     errorLine_ = 0;
     warnings_.clear();
@@ -168,10 +169,20 @@ bool ReportEngine::startPreparing() {
     pages_.colors = laidOut.colors;
     pages_.complete = false;
     prepareUpTo(1);
-    return true;
+    return error_.isEmpty();
 }
 
 void ReportEngine::takeLaidOutPages() {
+    // Rows that stopped coming would end the report early, and the pages
+    // would pass for the whole of it.
+    if (source_ && !source_->error().isEmpty()) {
+        layout_.reset();
+        clearPages();
+        rowsLost_ = true;
+        fail(QStringLiteral("Sestavu nelze dokončit, data se nepodařilo načíst celá.\n\n") +
+             source_->error());
+        return;
+    }
     std::vector<Page> done = layout_->takeCompletedPages();
     // A layout run again from the start refills the slots of pages let go.
     int index = layout_->completedPages() - int(done.size());
@@ -322,6 +333,8 @@ QPageLayout ReportEngine::pageLayout() const {
 
 bool ReportEngine::exportPdf(const QString& path, int fromPage, int toPage) {
     finishPreparing();
+    if (rowsLost_)
+        return false; // already said
     // A blank file would pass for the report: without pages there is nothing to write.
     if (pageCount() == 0) {
         fail(
@@ -353,6 +366,8 @@ bool ReportEngine::exportPdf(const QString& path, int fromPage, int toPage) {
 QStringList ReportEngine::renderPng(const QString& prefix, int dpi) {
     finishPreparing();
     QStringList written;
+    if (rowsLost_)
+        return written;
     PagePainter pagePainter(pages_);
     const double pxPerMm = dpi / 25.4;
     for (int i = 0; i < pageCount(); ++i) {

@@ -79,7 +79,9 @@ class ReportEngine {
     void setTextMeasurer(std::unique_ptr<TextMeasurer> measurer);
 
     // --- Preparing: clears the last run's pages and lays out the report over all
-    // rows. False with errorText() (and a message) when it failed.
+    // rows. False with errorText() (and a message) when it failed. Rows that
+    // stop coming before their end (ReportDataSource::error()) fail it too, at
+    // whatever point of the layout, and the pages laid out are dropped.
     bool prepare();
     QString errorText() const { return error_; }
     int errorLine() const { return errorLine_; } // the template line at fault, 0 when none
@@ -181,6 +183,8 @@ class ReportEngine {
     int focus_ = 0;
     std::set<int> held_;
     int laidOut_ = 0;
+    // The rows stopped coming before their end (said once): the report is dropped.
+    bool rowsLost_ = false;
 };
 
 } // namespace kelvo

@@ -1,6 +1,7 @@
 #include "db/query.h"
 #include "support/testdatabase.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kelvo;
@@ -474,4 +475,147 @@ TEST_F(QueryTest, CompactRowsSpanManyBlocks) {
     EXPECT_EQ(q.valueAt(7776, 3).toString(), QString(1500000, QChar(u'š')));
     q.sortBy("t", SortOrder::Descending);
     EXPECT_EQ(q.valueAt(0, 1).toString(), QString(299, QChar(u'z')));
+}
+
+namespace {
+
+// Five thousand rows made up by the server: a number, a text and a NULL now and then.
+const QString kCountedRows = QStringLiteral(
+    "with recursive d(k) as (select 0 union all select k + 1 from d where k < 99), "
+    "n(i) as (select a.k * 100 + b.k + 1 from d a, d b where a.k < 50) "
+    "select i, concat('Řádek ', i) as t, if(i % 3 = 0, null, i * 0.5) as d from n order by i");
+
+} // namespace
+
+TEST_F(QueryTest, StreamedRowsArriveAsTheWalkGoesOnWhileOtherStatementsRun) {
+    Query whole(connection);
+    whole.openText(kCountedRows);
+    ASSERT_EQ(whole.rowCount(), 5000);
+
+    StatementLog log(connection);
+    Query streamed(connection);
+    streamed.setText(kCountedRows);
+    streamed.openStreamed();
+    EXPECT_TRUE(streamed.isFetching());
+    EXPECT_LT(streamed.rowCount(), 5000);
+    int walked = 0;
+    for (streamed.first(); !streamed.eof(); streamed.next()) {
+        for (int field = 0; field < 3; ++field)
+            ASSERT_EQ(streamed.valueAt(streamed.currentRow(), field), whole.valueAt(walked, field))
+                << walked;
+        // The connection is free for other statements while the rows arrive.
+        if (walked == 1000) {
+            EXPECT_TRUE(streamed.isFetching());
+            EXPECT_EQ(connection.select("select count(*) from karta").cells.at(0).toInt(), 0);
+        }
+        ++walked;
+    }
+    EXPECT_EQ(walked, 5000);
+    EXPECT_FALSE(streamed.isFetching());
+    EXPECT_EQ(streamed.rowCount(), 5000);
+    EXPECT_EQ(log.statements, QStringList({kCountedRows, "select count(*) from karta"}));
+}
+
+TEST_F(QueryTest, WhatNeedsEveryStreamedRowReadsTheRestFirst) {
+    const struct {
+        const char* what;
+        std::function<void(Query&)> act;
+        int currentValue; // of the first field
+    } cases[] = {
+        {"last", [](Query& q) { q.last(); }, 5000},
+        {"locate", [](Query& q) { EXPECT_TRUE(q.locate("i", 4999)); }, 4999},
+        {"sort", // the current row stays current
+         [](Query& q) {
+             q.sortBy("i", SortOrder::Descending);
+             EXPECT_EQ(q.valueAt(0, 0).toInt(), 5000);
+         },
+         1},
+        {"move past the rows held", [](Query& q) { q.moveTo(4500); }, 4501},
+        {"refresh", [](Query& q) { q.refresh(); }, 1},
+    };
+    Query q(connection);
+    q.setText(kCountedRows);
+    for (const auto& c : cases) {
+        q.openStreamed();
+        ASSERT_TRUE(q.isFetching()) << c.what;
+        c.act(q);
+        EXPECT_FALSE(q.isFetching()) << c.what;
+        EXPECT_EQ(q.rowCount(), 5000) << c.what;
+        EXPECT_EQ(q.asInteger("i"), c.currentValue) << c.what;
+        q.sortBy(QString(), SortOrder::None);
+        q.close();
+    }
+
+    // Closed before its end, a stream leaves its session free for the next one.
+    q.openStreamed();
+    q.close();
+    q.openStreamed();
+    EXPECT_TRUE(q.isFetching());
+    q.last();
+    EXPECT_EQ(q.rowCount(), 5000);
+}
+
+TEST_F(QueryTest, StreamedRowsAreReadAtOnceWhereASecondSessionWouldSeeOthers) {
+    // A transaction's own rows are seen only by its session.
+    connection.execute("start transaction");
+    connection.execute("insert into karta (cislokarty) values (\"T-1\")");
+    Query inTransaction(connection);
+    inTransaction.setText("select cislokarty from karta");
+    inTransaction.openStreamed();
+    EXPECT_FALSE(inTransaction.isFetching());
+    EXPECT_EQ(inTransaction.rowCount(), 1);
+    connection.execute("rollback");
+
+    // One stream at a time goes over the second session; another one meanwhile
+    // is read at once.
+    Query first(connection), second(connection);
+    first.setText(kCountedRows);
+    second.setText(kCountedRows);
+    first.openStreamed();
+    second.openStreamed();
+    EXPECT_TRUE(first.isFetching());
+    EXPECT_FALSE(second.isFetching());
+    EXPECT_EQ(second.rowCount(), 5000);
+    first.last();
+    EXPECT_EQ(first.rowCount(), 5000);
+}
+
+TEST_F(QueryTest, AStreamThatLosesItsSessionFailsTheWalkAndKeepsTheRowsRead) {
+    // Rows long enough that the server cannot have sent them all before it is stopped.
+    const QString longRows = QStringLiteral(
+        "with recursive d(k) as (select 0 union all select k + 1 from d where k < 499), "
+        "n(i) as (select a.k * 500 + b.k + 1 from d a, d b where a.k < 400) "
+        "select i, repeat('x', 200) as long_text from n order by i");
+    const struct {
+        const char* what;
+        std::function<void()> loseIt;
+    } cases[] = {
+        {"connection closed", [&] { connection.close(); }},
+        {"killed by the server",
+         [&] {
+             db.admin().execute(
+                 "kill " +
+                 db.scalar("select id from information_schema.processlist"
+                           " where info like '%as long_text%' and id <> connection_id()"));
+         }},
+    };
+    for (const auto& c : cases) {
+        Query q(connection);
+        q.setText(longRows);
+        q.openStreamed();
+        q.moveTo(100);
+        c.loseIt();
+        EXPECT_THROW(
+            {
+                while (!q.eof())
+                    q.next();
+            },
+            DbError)
+            << c.what;
+        EXPECT_FALSE(q.isFetching()) << c.what;
+        EXPECT_LT(q.rowCount(), 200000) << c.what;
+        EXPECT_EQ(q.valueAt(100, 0).toInt(), 101) << c.what;
+        // The connection goes on.
+        EXPECT_EQ(connection.select("select 1").cells.at(0).toInt(), 1) << c.what;
+    }
 }
