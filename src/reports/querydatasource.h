@@ -22,6 +22,8 @@ class QueryDataSource final : public ReportDataSource {
     void next() override;
     bool eof() const override { return eof_; }
     QVariant value(int field) const override;
+    int position() const override;
+    void seek(int position) override;
 
   private:
     Query* query_ = nullptr;
