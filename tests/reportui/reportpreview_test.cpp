@@ -365,8 +365,7 @@ TEST_F(LongReport, OpensOnPageOneAndLaysOutTheRestWhileShown) {
     while (preview.isPreparing() && guard.elapsed() < 120000) {
         QApplication::processEvents();
         if (preview.isPreparing()) {
-            EXPECT_EQ(preview.pageText(),
-                      QStringLiteral("Strana 1 / %1…").arg(preview.pageCount()));
+            EXPECT_EQ(preview.pageText(), QStringLiteral("Strana 1 / %1…").arg(preview.pageCount()));
             EXPECT_GE(preview.pageCount(), known);
             known = preview.pageCount();
         }
@@ -388,6 +387,31 @@ TEST_F(LongReport, OpensOnPageOneAndLaysOutTheRestWhileShown) {
     EXPECT_EQ(pages, wholeReport());
 }
 
+// The rows of a report as its engine reads them, noting the most pages the
+// engine held meanwhile.
+class WatchedRows final : public ReportDataSource {
+  public:
+    WatchedRows(ReportDataSource& rows, const ReportEngine& engine)
+        : rows_(rows), engine_(engine) {}
+    int mostHeld = 0;
+
+    int fieldCount() const override { return rows_.fieldCount(); }
+    QString fieldName(int index) const override { return rows_.fieldName(index); }
+    void first() override { rows_.first(); }
+    void next() override {
+        mostHeld = std::max(mostHeld, engine_.heldPageCount());
+        rows_.next();
+    }
+    bool eof() const override { return rows_.eof(); }
+    QVariant value(int field) const override { return rows_.value(field); }
+    int position() const override { return rows_.position(); }
+    void seek(int position) override { rows_.seek(position); }
+
+  private:
+    ReportDataSource& rows_;
+    const ReportEngine& engine_;
+};
+
 // However long the report, the preview holds only the pages around the one
 // shown, while it lays out the rest and while it pages, draws thumbnails,
 // finds, prints and exports; every page it shows or writes is that of a full
@@ -395,6 +419,9 @@ TEST_F(LongReport, OpensOnPageOneAndLaysOutTheRestWhileShown) {
 TEST_F(LongReport, HoldsOnlyThePagesAroundTheShownOneAndShowsThoseOfAFullLayout) {
     const std::vector<QString> whole = wholeReport();
     const int window = 2 * ReportPreview::kPageWindow + 1;
+    WatchedRows watched(rows, engine);
+    engine.bindDataSet(&watched);
+    ASSERT_TRUE(engine.startPreparing());
     ReportPreview preview(engine);
     auto* slices = preview.findChild<QTimer*>(QStringLiteral("layoutTimer"));
     slices->stop(); // laid out in slices once the pages below were asked for
@@ -508,6 +535,7 @@ TEST_F(LongReport, HoldsOnlyThePagesAroundTheShownOneAndShowsThoseOfAFullLayout)
     EXPECT_EQ(pdfText(printer.outputFileName()), expected);
     holdsTheShownPageOnly("printed");
     EXPECT_EQ(preview.currentPage(), 1235);
+    EXPECT_LE(watched.mostHeld, window) << "nor more at any time while reading the rows";
 }
 
 TEST_F(LongReport, WhatNeedsLaterOrAllPagesLaysThemOutFirst) {
@@ -519,35 +547,24 @@ TEST_F(LongReport, WhatNeedsLaterOrAllPagesLaysThemOutFirst) {
     struct Case {
         const char* name;
         std::function<void(ReportPreview&)> act;
-        int page;      // shown afterwards
-        QString label; // as shown afterwards
-        QString pdf;   // written with all pages, when not empty
+        int page;         // shown afterwards
+        QString label;    // as shown afterwards
+        QString pdf;      // written with all pages, when not empty
     };
     const std::vector<Case> cases{
-        {"last page",
-         [](ReportPreview& p) { p.lastPage(); },
-         kPages,
-         QStringLiteral("Strana %1 / %1").arg(kPages),
-         {}},
-        {"a page not laid out yet",
-         [](ReportPreview& p) { p.setPage(1234); },
-         1234,
-         QStringLiteral("Strana 1234 / 1234…"),
-         {}},
-        {"next page past the known ones",
-         [](ReportPreview& p) { p.nextPage(); },
-         2,
-         QStringLiteral("Strana 2 / 2…"),
-         {}},
+        {"last page", [](ReportPreview& p) { p.lastPage(); }, kPages,
+         QStringLiteral("Strana %1 / %1").arg(kPages), {}},
+        {"a page not laid out yet", [](ReportPreview& p) { p.setPage(1234); }, 1234,
+         QStringLiteral("Strana 1234 / 1234…"), {}},
+        {"next page past the known ones", [](ReportPreview& p) { p.nextPage(); }, 2,
+         QStringLiteral("Strana 2 / 2…"), {}},
         {"a typed page not laid out yet",
          [](ReportPreview& p) {
              auto* field = p.findChild<QLineEdit*>(QStringLiteral("pageField"));
              field->setText(QStringLiteral("777"));
              emit field->returnPressed();
          },
-         777,
-         QStringLiteral("Strana 777 / 777…"),
-         {}},
+         777, QStringLiteral("Strana 777 / 777…"), {}},
         {"export", [&](ReportPreview& p) { EXPECT_TRUE(p.exportPdf(exported)); }, 1,
          QStringLiteral("Strana 1 / %1").arg(kPages), exported},
         {"print", [&](ReportPreview& p) { EXPECT_TRUE(p.printTo(printer)); }, 1,
@@ -626,9 +643,7 @@ TEST_F(LongReport, ClosingThePreviewStopsTheLayoutAndTheRowsAreNotReadAgain) {
     const std::vector<std::pair<const char*, std::function<void(std::unique_ptr<ReportPreview>&)>>>
         closings{
             {"close button",
-             [](auto& p) {
-                 p->template findChild<QPushButton*>(QStringLiteral("closeButton"))->click();
-             }},
+             [](auto& p) { p->template findChild<QPushButton*>(QStringLiteral("closeButton"))->click(); }},
             {"window closed", [](auto& p) { p->close(); }},
             {"preview destroyed", [](auto& p) { p.reset(); }},
         };
