@@ -6,7 +6,9 @@
 #include "reports/datasource.h"
 #include "reports/extracolumns.h"
 
+#include <cmath>
 #include <functional>
+#include <QImage>
 #include <QTemporaryDir>
 
 namespace kelvo::test {
@@ -38,22 +40,44 @@ const QString kGroupedReport = QStringLiteral(R"(<report>
   <pageFooter height="10"><text x="0" y="2" width="130" height="5" format="## ### ##0.00">Strana [PAGE] z [PAGES], na straně [SUM(frxDBDataset1."CENA")], naposled [frxDBDataset1."NAZEV"]</text></pageFooter>
 </report>)");
 
-// A label sheet: the data band fills a grid of cells, row by row.
+// A label sheet: the data band fills a grid of cells, row by row, with a
+// barcode and the row's picture.
 const QString kLabelSheet = QStringLiteral(R"(<report>
   <page width="150" height="120" left="10" right="10" top="10" bottom="10" columns="3" rows="4"/>
   <pageHeader height="5"><text x="0" y="0" width="50" height="5">Štítky s.[PAGE]</text></pageHeader>
   <masterData height="20">
     <text x="2" y="2" width="30" height="5">[LINE]. [frxDBDataset1."NAZEV"]</text>
     <text x="2" y="8" width="30" height="5">[frxDBDataset1."POZNAMKA"]</text>
+    <barcode x="2" y="13" width="25" height="6">[frxDBDataset1."KLIC"]</barcode>
+    <image x="30" y="2" width="10" height="10">[frxDBDataset1."OBRAZEK"]</image>
   </masterData>
   <reportSummary height="5"><text x="0" y="0" width="50" height="5">Konec ([COUNT()])</text></reportSummary>
   <pageFooter height="5"><text x="0" y="0" width="50" height="5">[PAGE] / [PAGES]</text></pageFooter>
 </report>)");
 
+// The pictures the rows name: the first from the first row on, the second
+// only from row 300 on, so that the pictures met before a restart point are
+// not all the report has; and one that cannot be read.
+QString picture(int row) {
+    static QTemporaryDir dir;
+    static const bool drawn = [] {
+        QImage red(8, 8, QImage::Format_RGB32), blue(16, 8, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        blue.fill(Qt::blue);
+        return red.save(dir.filePath(QStringLiteral("red.png"))) &&
+               blue.save(dir.filePath(QStringLiteral("blue.png")));
+    }();
+    EXPECT_TRUE(drawn);
+    if (row % 11 == 5)
+        return dir.filePath(QStringLiteral("missing.png"));
+    return dir.filePath(row >= 300 && row % 2 ? QStringLiteral("blue.png")
+                                              : QStringLiteral("red.png"));
+}
+
 // The rows, without the note; ten keys (KLIC), each of them on many rows.
 MemoryDataSource baseRows(int count, bool withNote) {
-    QStringList names{QStringLiteral("ROK"), QStringLiteral("SKUPINA"), QStringLiteral("NAZEV"),
-                      QStringLiteral("CENA"), QStringLiteral("KLIC")};
+    QStringList names{QStringLiteral("ROK"),  QStringLiteral("SKUPINA"), QStringLiteral("NAZEV"),
+                      QStringLiteral("CENA"), QStringLiteral("KLIC"),    QStringLiteral("OBRAZEK")};
     if (withNote)
         names << QStringLiteral("POZNAMKA");
     MemoryDataSource rows(names);
@@ -65,8 +89,12 @@ MemoryDataSource baseRows(int count, bool withNote) {
                                  ? QStringLiteral("Soustruh se stojanem a příslušenstvím %1").arg(i)
                              : i % 5 == 0 ? QStringLiteral("Vrtačka stolní %1").arg(i)
                                           : QStringLiteral("Lis %1").arg(i);
-        QVariantList values{QString::number(year), QStringLiteral("S%1").arg(i / (1 + i % 9) % 40),
-                            name, double(i % 50) + 0.25 * (i % 4), qlonglong(i % 10)};
+        QVariantList values{QString::number(year),
+                            QStringLiteral("S%1").arg(i / (1 + i % 9) % 40),
+                            name,
+                            double(i % 50) + 0.25 * (i % 4),
+                            qlonglong(i % 10),
+                            picture(i)};
         if (withNote)
             values << QStringLiteral("pozn. %1").arg(i);
         rows.addRow(values);
@@ -139,6 +167,19 @@ QStringList dump(const ReportEngine& engine, int index) {
         lines << QStringLiteral("L %1 %2 %3 %4").arg(l.x1).arg(l.y1).arg(l.x2).arg(l.y2);
     for (const RectRun& r : page.rects)
         lines << QStringLiteral("R %1 %2 %3 %4").arg(r.x).arg(r.y).arg(r.width).arg(r.height);
+    // A picture by its size, which tells the pictures apart, and its index.
+    const std::vector<QImage>& pictures = engine.pageModel().images;
+    for (const ImageRun& i : page.images)
+        lines << QStringLiteral("I %1 %2 %3 %4 #%5 %6x%7")
+                     .arg(i.x)
+                     .arg(i.y)
+                     .arg(i.width)
+                     .arg(i.height)
+                     .arg(i.image)
+                     .arg(i.image < pictures.size() ? pictures[i.image].width() : -1)
+                     .arg(i.image < pictures.size() ? pictures[i.image].height() : -1);
+    for (const BarcodeRun& b : page.barcodes)
+        lines << QStringLiteral("B %1 %2 %3 %4").arg(b.x).arg(b.y).arg(b.width).arg(b.height);
     return lines;
 }
 
@@ -160,9 +201,11 @@ struct Template {
     const char* name;
     QString xml;
     int rows;
+    int warnings; // told once, however often their pages are laid out
 };
 
-const Template kTemplates[] = {{"groups", kGroupedReport, 1500}, {"labels", kLabelSheet, 700}};
+const Template kTemplates[] = {{"groups", kGroupedReport, 1500, 0},
+                               {"labels", kLabelSheet, 700, 1}};
 const char* const kSources[] = {"memory", "extra columns", "forward only"};
 
 TEST(RestartPoints, PagesLaidOutAgainAreThoseOfTheFullLayout) {
@@ -206,6 +249,7 @@ TEST(RestartPoints, PagesLaidOutAgainAreThoseOfTheFullLayout) {
             for (int index : {count - 1, 0, count / 2, 5, count / 2 + 1, count / 2 - 1, 1,
                               count - 2, 3 * count / 4, 9, 8, 7, 6})
                 check(index);
+            EXPECT_EQ(int(f.messages.shown.size()), t.warnings);
         }
     }
 }
