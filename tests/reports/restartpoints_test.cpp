@@ -183,18 +183,15 @@ QStringList dump(const ReportEngine& engine, int index) {
     return lines;
 }
 
-struct Reference {
-    std::vector<QStringList> pages;
-};
-
-Reference fullLayout(const QString& xml, int count, const std::string& kind) {
+// Every page of one layout from the first row to the last, holding them all.
+std::vector<QStringList> fullLayout(const QString& xml, int count, const std::string& kind) {
     Rows rows(count, kind);
     EngineFixture f;
     EXPECT_TRUE(f.prepare(xml, rows.source)) << f.engine.errorText().toStdString();
-    Reference full;
+    std::vector<QStringList> pages;
     for (int i = 0; i < f.engine.pageCount(); ++i)
-        full.pages.push_back(dump(f.engine, i));
-    return full;
+        pages.push_back(dump(f.engine, i));
+    return pages;
 }
 
 struct Template {
@@ -212,11 +209,11 @@ TEST(RestartPoints, PagesLaidOutAgainAreThoseOfTheFullLayout) {
     for (const Template& t : kTemplates) {
         for (const char* kind : kSources) {
             SCOPED_TRACE(std::string(t.name) + ", " + kind);
-            const Reference full = fullLayout(t.xml, t.rows, kind);
-            const int count = int(full.pages.size());
+            const std::vector<QStringList> full = fullLayout(t.xml, t.rows, kind);
+            const int count = int(full.size());
             ASSERT_GT(count, 40);
-            // The grouped report's years begin on pages of their own and run
-            // over several pages, so a point falls within a group and a page.
+            // A point every four pages: points fall within groups, within a
+            // row of labels, before and after a picture is first met.
             Rows rows(t.rows, kind);
             EngineFixture f;
             ReportEngine& e = f.engine;
@@ -231,9 +228,9 @@ TEST(RestartPoints, PagesLaidOutAgainAreThoseOfTheFullLayout) {
                 const QStringList page = dump(e, index);
                 if (e.isPreparing()) // the page count shows as "…" until known
                     EXPECT_EQ(page.join('\n').replace(QStringLiteral("…"), QString::number(count)),
-                              full.pages[size_t(index)].join('\n'));
+                              full[size_t(index)].join('\n'));
                 else
-                    EXPECT_EQ(page, full.pages[size_t(index)]);
+                    EXPECT_EQ(page, full[size_t(index)]);
             };
             // While the layout is still under way: back behind it, then on
             // ahead; the layout under way keeps its place meanwhile.
