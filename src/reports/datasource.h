@@ -28,6 +28,7 @@ class ReportDataSource {
 
     // The value of a field of the current row; invalid when eof() or out of range.
     virtual QVariant value(int field) const = 0;
+    QVariant value(const QString& name) const { return value(fieldIndex(name)); }
 
     // A place in the walk to come back to, so that a long report can lay out a
     // page again from near it rather than from the first row: the current
@@ -36,7 +37,6 @@ class ReportDataSource {
     // position() current again, with what the walk had read up to it.
     virtual int position() const { return -1; }
     virtual void seek(int position) { (void)position; }
-    QVariant value(const QString& name) const { return value(fieldIndex(name)); }
 };
 
 // Rows held in memory: for tests and for the designer's preview.

@@ -140,8 +140,8 @@ class ReportEngine {
     // Pages laid out since the last startPreparing(), those laid out again included.
     int pagesLaidOut() const { return laidOut_; }
     // Pages between two restart points: going back to a page let go lays out
-    // at most this many pages before it.
-    // Taken in by the next startPreparing().
+    // at most this many pages before it. A new interval counts from the next
+    // startPreparing() on.
     static constexpr int kRestartInterval = 100;
     void setRestartInterval(int pages) { interval_ = std::max(1, pages); }
     int restartPointCount() const { return int(points_.size()); }

@@ -15,8 +15,8 @@ namespace kelvo {
 // out anew from near it instead of from the first row: the walk's state
 // between two rows (the page under way with what it holds so far, the group
 // keys, the sums and counts, the line number, ...) and the data source's
-// position there. It holds one page at most, so a long report can keep one
-// every few dozen pages.
+// position there. It holds one page at most, a few kilobytes, so that a long
+// report can keep one every hundred pages.
 class RestartPoint {
   public:
     // The page (0-based) under way at the point: taking it up lays out this
