@@ -75,6 +75,7 @@ bool ReportEngine::loadFromText(const QString& xml) {
 
 void ReportEngine::setTemplate(ReportTemplate report) {
     layout_.reset();
+    revisit_.reset(); // both walk the template about to be replaced
     template_ = std::move(report);
     sourceText_.clear();
     loadError_.clear();
