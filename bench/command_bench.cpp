@@ -17,6 +17,7 @@
 #include "reports/firmdata.h"
 #include "reports/printcommands.h"
 #include "reports/reportengine.h"
+#include "reportui/reportpreview.h"
 #include "ui/programwindows.h"
 
 #include <functional>
@@ -76,7 +77,8 @@ class Span {
 
 // The print sequence's report front end as the preview uses it: the first page
 // is laid out and painted as the preview shows it (the preview lays out the rest
-// while it is open), or the whole report written to PDF. That moment ends the
+// while it is open), or the whole report written to PDF, holding only the pages
+// of the preview's window as the preview does. That moment ends the
 // command's timed span: what follows in the program happens after the user
 // closed the preview, which lets the pages go and stops a layout still under way.
 class MeasuringFrontEnd final : public ReportFrontEnd {
@@ -97,6 +99,8 @@ class MeasuringFrontEnd final : public ReportFrontEnd {
     void design(const QString&) override {}
     bool prepare() override { return engine_.startPreparing(); }
     void showPrepared() override {
+        engine_.setPageWindow(ReportPreview::kPageWindow);
+        engine_.holdPage(0);
         if (output_ == Output::FirstPage) {
             const int dpi = 96;
             QImage page(engine_.pageLayout().fullRectPixels(dpi).size(), QImage::Format_RGB32);
@@ -111,6 +115,7 @@ class MeasuringFrontEnd final : public ReportFrontEnd {
         if (endsCommand_)
             span_.stop();
         engine_.releasePages();
+        engine_.setPageWindow(0);
     }
 
   private:

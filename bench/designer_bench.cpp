@@ -66,7 +66,7 @@ int main(int argc, char* argv[]) {
     // Then the jump to the last page, holding a few pages on the way.
     bench::Row last = measure(QStringLiteral("designer: to the last page"), count, 1,
                               [&] { engine.holdPage(INT_MAX - 1); });
-    // Back to a page let go: laid out again from the first row.
+    // Back to a page let go: laid out again from the restart point before it.
     const int middle = engine.pageCount() / 2;
     bench::Row back = measure(QStringLiteral("designer: back to the middle page"), count, 1,
                               [&] { engine.holdPage(middle); });

@@ -1,5 +1,7 @@
 #include "reports/datasource.h"
 
+#include <algorithm>
+
 namespace kelvo {
 
 int ReportDataSource::fieldIndex(const QString& name) const {
@@ -19,6 +21,10 @@ void MemoryDataSource::addRow(QVariantList values) {
 void MemoryDataSource::next() {
     if (current_ < int(rows_.size()))
         ++current_;
+}
+
+void MemoryDataSource::seek(int position) {
+    current_ = std::clamp(position, 0, int(rows_.size()));
 }
 
 QVariant MemoryDataSource::value(int field) const {

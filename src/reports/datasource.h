@@ -33,6 +33,14 @@ class ReportDataSource {
     // as the user is told; empty when they did not. Cleared by first().
     virtual QString error() const { return {}; }
     QVariant value(const QString& name) const { return value(fieldIndex(name)); }
+
+    // A place in the walk to come back to, so that a long report can lay out a
+    // page again from near it rather than from the first row: the current
+    // row's position from first() on (the row count at eof()), or -1 when the
+    // source cannot return (the default). seek() makes a position given by
+    // position() current again, with what the walk had read up to it.
+    virtual int position() const { return -1; }
+    virtual void seek(int position) { (void)position; }
 };
 
 // Rows held in memory: for tests and for the designer's preview.
@@ -53,6 +61,8 @@ class MemoryDataSource final : public ReportDataSource {
     void next() override;
     bool eof() const override { return current_ >= int(rows_.size()); }
     QVariant value(int field) const override;
+    int position() const override { return current_; }
+    void seek(int position) override;
 
   private:
     QStringList names_;

@@ -30,6 +30,7 @@ void ExtraColumnsSource::set(ReportDataSource& rows, ResultSet extra, const QStr
     rowsByKey_.clear();
     handedOut_.clear();
     currentMatch_ = -2;
+    matchAt_.clear();
 
     std::vector<int> extraKeys;
     for (const QString& key : keys) {
@@ -65,10 +66,19 @@ QString ExtraColumnsSource::fieldName(int index) const {
 }
 
 void ExtraColumnsSource::first() {
-    handedOut_.clear();
+    currentMatch_ = -2;
+    if (!rows_)
+        return;
+    rows_->first();
+    // The matches kept are those of the same rows: a walk again meets them as before.
+    if (rows_->position() < 0)
+        handedOut_.clear();
+}
+
+void ExtraColumnsSource::seek(int position) {
     currentMatch_ = -2;
     if (rows_)
-        rows_->first();
+        rows_->seek(position);
 }
 
 void ExtraColumnsSource::next() {
@@ -87,12 +97,20 @@ QString ExtraColumnsSource::keyOfCurrentRow() const {
 int ExtraColumnsSource::matchOfCurrentRow() const {
     if (currentMatch_ != -2)
         return currentMatch_;
+    const int position = rows_->position();
+    if (position >= 0 && position < int(matchAt_.size()) && matchAt_[size_t(position)] != -2)
+        return currentMatch_ = matchAt_[size_t(position)];
     const QString key = keyOfCurrentRow();
     const auto found = rowsByKey_.constFind(key);
     int& taken = handedOut_[key];
     currentMatch_ = found != rowsByKey_.constEnd() && taken < int(found->size())
                         ? (*found)[size_t(taken++)]
                         : -1;
+    if (position >= 0) {
+        if (position >= int(matchAt_.size()))
+            matchAt_.resize(size_t(position) + 1, -2);
+        matchAt_[size_t(position)] = currentMatch_;
+    }
     return currentMatch_;
 }
 

@@ -18,7 +18,9 @@ namespace kelvo {
 // The second statement's rows may come in any order. Where several rows share
 // a key, they are handed out in their order, each once in a walk of the rows,
 // so that every one of them is counted once in a total. A row without a match
-// has NULL in the further columns.
+// has NULL in the further columns. Over rows that can seek, the match of each
+// row is kept once made, so that a walk taken up again in the middle (a page
+// laid out again) meets the same rows beside it as the first walk did.
 class ExtraColumnsSource final : public ReportDataSource {
   public:
     ExtraColumnsSource() = default;
@@ -35,6 +37,8 @@ class ExtraColumnsSource final : public ReportDataSource {
     bool eof() const override { return !rows_ || rows_->eof(); }
     QVariant value(int field) const override;
     QString error() const override { return rows_ ? rows_->error() : QString(); }
+    int position() const override { return rows_ ? rows_->position() : -1; }
+    void seek(int position) override;
 
   private:
     QString keyOfCurrentRow() const;
@@ -49,6 +53,9 @@ class ExtraColumnsSource final : public ReportDataSource {
     // of the current row once it was asked for (-2 while not yet).
     mutable QHash<QString, int> handedOut_;
     mutable int currentMatch_ = -2;
+    // The match of each row position made so far (-2 for a row not asked);
+    // handedOut_ then counts what these rows took.
+    mutable std::vector<int> matchAt_;
 };
 
 } // namespace kelvo

@@ -35,4 +35,19 @@ QVariant QueryDataSource::value(int field) const {
     return query_->valueAt(query_->currentRow(), field);
 }
 
+int QueryDataSource::position() const {
+    if (!query_ || !query_->isOpen())
+        return -1;
+    // At the end the data set stays on its last row: the walk is one past it.
+    return eof_ ? query_->rowCount() : query_->currentRow();
+}
+
+void QueryDataSource::seek(int position) {
+    if (!query_ || !query_->isOpen())
+        return;
+    eof_ = position < 0 || position >= query_->rowCount();
+    if (!eof_)
+        query_->moveTo(position);
+}
+
 } // namespace kelvo

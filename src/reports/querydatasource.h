@@ -26,6 +26,8 @@ class QueryDataSource final : public ReportDataSource {
     bool eof() const override { return eof_; }
     QVariant value(int field) const override;
     QString error() const override { return error_; }
+    int position() const override;
+    void seek(int position) override;
 
   private:
     Query* query_ = nullptr;

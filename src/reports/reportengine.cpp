@@ -20,13 +20,16 @@ ReportEngine::ReportEngine(const Clock& clock, MessageService* messages)
 ReportEngine::~ReportEngine() = default;
 
 void ReportEngine::bindDataSet(ReportDataSource* source) {
-    if (source != source_)
+    if (source != source_) {
         stopPreparing();
+        dropRevisits();
+    }
     source_ = source;
 }
 
 void ReportEngine::setTextMeasurer(std::unique_ptr<TextMeasurer> measurer) {
     stopPreparing();
+    dropRevisits();
     measurer_ = std::move(measurer);
 }
 
@@ -72,6 +75,7 @@ bool ReportEngine::loadFromText(const QString& xml) {
 
 void ReportEngine::setTemplate(ReportTemplate report) {
     layout_.reset();
+    revisit_.reset(); // both walk the template about to be replaced
     template_ = std::move(report);
     sourceText_.clear();
     loadError_.clear();
@@ -131,7 +135,13 @@ bool ReportEngine::prepare() {
     return true;
 }
 
+void ReportEngine::dropRevisits() {
+    revisit_.reset();
+    points_.clear();
+}
+
 void ReportEngine::clearPages() {
+    dropRevisits();
     pages_ = PageModel();
     held_.clear();
     focus_ = 0;
@@ -154,6 +164,7 @@ bool ReportEngine::startPreparing() {
         measurer_ = std::make_unique<FontTextMeasurer>();
     layout_ = std::make_unique<ReportLayout>(
         template_, LayoutInput{source_, variables_, clock_.today(), measurer_.get()});
+    layout_->setRestartInterval(interval_);
     if (!layout_->start()) {
         errorLine_ = layout_->errorLine();
         const QString error = layout_->errorText();
@@ -194,6 +205,11 @@ void ReportEngine::takeLaidOutPages() {
         held_.insert(index++);
     }
     laidOut_ += int(done.size());
+    for (RestartPoint& point : layout_->takeRestartPoints()) {
+        // In page order, each page once.
+        if (points_.empty() || point.page() > points_.back().page())
+            points_.push_back(std::move(point));
+    }
     // Pictures are read as the rows reach them; the copies share their pixels.
     // A layout run again meets them in the same order, so the table only grows.
     if (pages_.images.size() < layout_->model().images.size())
@@ -257,6 +273,49 @@ void ReportEngine::restartLayout() {
         layout_.reset();
 }
 
+void ReportEngine::revisit(int index) {
+    // The nearest point at or before the page; the first stands before the first row.
+    const auto after =
+        std::upper_bound(points_.begin(), points_.end(), index,
+                         [](int page, const RestartPoint& point) { return page < point.page(); });
+    const RestartPoint& point = *std::prev(after);
+    if (!revisit_ || revisit_->finished() || revisit_->completedPages() > index ||
+        revisit_->completedPages() < point.page()) {
+        revisit_ = std::make_unique<ReportLayout>(
+            template_, LayoutInput{source_, variables_, clock_.today(), measurer_.get()});
+        // Should the rows have changed under it, the pages stay empty rather than wrong.
+        if (!revisit_->resume(point)) {
+            revisit_.reset();
+            return;
+        }
+    }
+    const int step = std::max(2 * window_ + 1, 8);
+    while (revisit_ && revisit_->completedPages() <= index) {
+        revisit_->advance(std::min(index + 1, revisit_->completedPages() + step));
+        takeRevisitedPages();
+    }
+}
+
+void ReportEngine::takeRevisitedPages() {
+    std::vector<Page> done = revisit_->takeCompletedPages();
+    int index = revisit_->completedPages() - int(done.size());
+    for (Page& page : done) {
+        // Past the pages known the layout under way lays them out itself.
+        if (index < pageCount() && !isPageHeld(index)) {
+            pages_.pages[size_t(index)] = std::move(page);
+            held_.insert(index);
+        }
+        ++index;
+    }
+    laidOut_ += int(done.size());
+    if (pages_.images.size() < revisit_->model().images.size())
+        pages_.images = revisit_->model().images;
+    // Its warnings were said when these pages were first laid out.
+    if (revisit_->finished())
+        revisit_.reset();
+    letGoOutsideWindow();
+}
+
 void ReportEngine::letGoOutsideWindow() {
     if (window_ <= 0)
         return;
@@ -286,10 +345,12 @@ bool ReportEngine::holdPage(int index) {
     if (index < 0)
         return false;
     focus_ = index;
-    // A page let go behind the layout under way is only reached again from the start.
-    if (index < pageCount() && !isPageHeld(index) &&
-        (!layout_ || layout_->completedPages() > index))
-        restartLayout();
+    if (index < pageCount() && !isPageHeld(index)) {
+        if (!points_.empty())
+            revisit(index);
+        else if (!layout_ || layout_->completedPages() > index)
+            restartLayout(); // rows that cannot seek: again from the first row
+    }
     advanceTo(index + 1);
     if (layout_ && layout_->finished())
         takeLaidOutPages();
@@ -306,6 +367,7 @@ void ReportEngine::stopPreparing() {
 
 void ReportEngine::releasePages() {
     layout_.reset();
+    revisit_.reset();
     clearPages();
 }
 

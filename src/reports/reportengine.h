@@ -4,9 +4,11 @@
 #include "core/messageservice.h"
 #include "reports/datasource.h"
 #include "reports/pagemodel.h"
+#include "reports/reportlayout.h"
 #include "reports/reporttemplate.h"
 #include "reports/textmeasurer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <memory>
@@ -18,8 +20,6 @@
 #include <utility>
 
 namespace kelvo {
-
-class ReportLayout;
 
 // The one report object through which every print runs.
 //
@@ -126,18 +126,27 @@ class ReportEngine {
     // not keep every page: with a window set, only the pages within `radius` of
     // the one last asked for by holdPage() keep their content, the others are let
     // go (their slots stay, empty, so pageCount() and the page numbers hold).
-    // A page let go is laid out again from the first row when asked for; the page
-    // count, once known, stays known. 0 (the default) keeps every page.
+    // A page let go is laid out again when asked for, from the nearest restart
+    // point before it (kept every kRestartInterval pages while the layout runs)
+    // when the data source can seek, else from the first row; the page count,
+    // once known, stays known, and a layout still under way goes on from where
+    // it was. 0 (the default) keeps every page.
     void setPageWindow(int radius);
     int pageWindow() const { return window_; }
-    // Lays out as far as page `index` (0-based), again from the start when it
-    // was let go, and makes it the centre of the window. False when the report
+    // Lays out as far as page `index` (0-based), again when it was let go, and
+    // makes it the centre of the window. False when the report
     // has fewer pages (the count is then known).
     bool holdPage(int index);
     bool isPageHeld(int index) const;
     int heldPageCount() const { return int(held_.size()); }
     // Pages laid out since the last startPreparing(), those laid out again included.
     int pagesLaidOut() const { return laidOut_; }
+    // Pages between two restart points: going back to a page let go lays out
+    // at most this many pages before it. A new interval counts from the next
+    // startPreparing() on.
+    static constexpr int kRestartInterval = 100;
+    void setRestartInterval(int pages) { interval_ = std::max(1, pages); }
+    int restartPointCount() const { return int(points_.size()); }
 
     int pageCount() const { return pages_.pageCount(); }
     const Page& page(int index) const { return pages_.pages.at(size_t(index)); }
@@ -159,6 +168,9 @@ class ReportEngine {
     void clearPages();
     void advanceTo(int pages);
     void restartLayout();
+    void revisit(int index);
+    void takeRevisitedPages();
+    void dropRevisits();
     void letGoOutsideWindow();
 
     const Clock& clock_;
@@ -178,6 +190,12 @@ class ReportEngine {
     // The layout under way; it reads template_, measurer_ and the source, so it is
     // dropped before any of them changes (and destroyed first).
     std::unique_ptr<ReportLayout> layout_;
+    // Pages let go are laid out again by a walk of their own from a restart
+    // point, so that the layout under way keeps its place; both walks seek the
+    // rows to where they were.
+    std::unique_ptr<ReportLayout> revisit_;
+    std::vector<RestartPoint> points_; // by page, the first before the first row
+    int interval_ = kRestartInterval;
     // The page window (see setPageWindow) and the indexes of the pages with content.
     int window_ = 0;
     int focus_ = 0;

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QHash>
 #include <QStringList>
+#include <utility>
 
 namespace kelvo {
 
@@ -93,6 +94,33 @@ QStringList wrapText(const QString& text, double width, const ReportStyle& style
 
 } // namespace
 
+// Everything of a walk between two rows that the pages after it depend on.
+struct RestartPoint::Walk {
+    int page = 0;
+    int position = 0; // the data source's, at the row laid out next
+    Page current;     // the page under way, as far as it is filled
+    double y = 0;
+    bool pageHasBody = false;
+    int openLevels = 0;
+    bool firstRow = true;
+    qint64 line = 0;
+    std::vector<QString> groupKeys;
+    int gridColumn = 0;
+    double gridRowTop = 0;
+    std::vector<std::vector<double>> sums;
+    std::vector<qint64> counts;
+    std::vector<QVariant> snapshot;
+    // Pictures met so far keep their indexes, and what was said is not said again.
+    std::vector<QImage> images;
+    QHash<QString, int> imageFiles;
+    QStringList warnings;
+    bool barcodeRefused = false;
+};
+
+int RestartPoint::page() const {
+    return walk_ ? walk_->page : 0;
+}
+
 struct ReportLayout::State final : EvalScope {
     const ReportTemplate& report;
     LayoutInput input;
@@ -137,6 +165,14 @@ struct ReportLayout::State final : EvalScope {
     int variableDepth = 0;
     BandInstance scratch, pageScratch, dataInstance;
     std::vector<BandInstance> headerInstances;
+
+    // Restart points kept as the walk goes (see setRestartInterval), and the
+    // source's position where the walk left it, -1 for a source that cannot
+    // seek: another walk over the same rows may move it meanwhile.
+    int restartInterval = 0;
+    int nextRestartPage = 0;
+    std::vector<RestartPoint> restartPoints;
+    int position = -1;
 
     State(const ReportTemplate& r, LayoutInput in) : report(r), input(std::move(in)) {}
 
@@ -776,10 +812,9 @@ ReportLayout::ReportLayout(const ReportTemplate& report, LayoutInput input)
 
 ReportLayout::~ReportLayout() = default;
 
-bool ReportLayout::start() {
+// Compiles the template and sizes the walk's state; false on a compile error.
+bool ReportLayout::prepareWalk() {
     State& d = *d_;
-    if (d.phase != State::Phase::NotStarted)
-        return d.error.isEmpty();
     if (!d.compile()) {
         d.phase = State::Phase::Done;
         d.model.pages.clear();
@@ -789,13 +824,100 @@ bool ReportLayout::start() {
     d.sums.assign(levels, std::vector<double>(d.sumArguments.size(), 0.0));
     d.counts.assign(levels, 0);
     d.groupKeys.resize(size_t(d.groupCount()));
-    if (d.input.source) {
+    if (d.input.source)
         d.snapshot.resize(size_t(std::max(0, d.input.source->fieldCount())));
+    return true;
+}
+
+bool ReportLayout::start() {
+    State& d = *d_;
+    if (d.phase != State::Phase::NotStarted)
+        return d.error.isEmpty();
+    if (!prepareWalk())
+        return false;
+    if (d.input.source) {
         d.input.source->first();
+        d.position = d.input.source->position();
     }
     d.startPage();
     d.phase = State::Phase::Rows;
     return true;
+}
+
+bool ReportLayout::resume(const RestartPoint& point) {
+    State& d = *d_;
+    if (d.phase != State::Phase::NotStarted || !point.walk_ || !d.input.source)
+        return false;
+    if (!prepareWalk())
+        return false;
+    const RestartPoint::Walk& w = *point.walk_;
+    // The sizes follow from the template and the rows; a point of another
+    // report would not fit them.
+    if (w.sums.size() != d.sums.size() || w.groupKeys.size() != d.groupKeys.size() ||
+        w.snapshot.size() != d.snapshot.size() ||
+        (!w.sums.empty() && w.sums[0].size() != d.sums[0].size())) {
+        d.phase = State::Phase::Done;
+        return false;
+    }
+    d.model.pages.assign(1, w.current);
+    d.model.images = w.images;
+    d.imageFiles = w.imageFiles;
+    d.warnings = w.warnings;
+    d.barcodeRefused = w.barcodeRefused;
+    d.completed = w.page;
+    d.taken = size_t(w.page);
+    d.y = w.y;
+    d.pageHasBody = w.pageHasBody;
+    d.openLevels = w.openLevels;
+    d.firstRow = w.firstRow;
+    d.line = w.line;
+    d.groupKeys = w.groupKeys;
+    d.gridColumn = w.gridColumn;
+    d.gridRowTop = w.gridRowTop;
+    d.sums = w.sums;
+    d.counts = w.counts;
+    d.snapshot = w.snapshot;
+    d.input.source->seek(w.position);
+    d.position = w.position;
+    // The next point comes where the walk that kept this one kept its next.
+    d.nextRestartPage = w.page + d.restartInterval;
+    d.phase = State::Phase::Rows;
+    return true;
+}
+
+void ReportLayout::setRestartInterval(int pages) {
+    d_->restartInterval = std::max(0, pages);
+}
+
+std::vector<RestartPoint> ReportLayout::takeRestartPoints() {
+    return std::exchange(d_->restartPoints, {});
+}
+
+void ReportLayout::keepRestartPoint() {
+    State& d = *d_;
+    auto w = std::make_shared<RestartPoint::Walk>();
+    w->page = d.completed;
+    w->position = d.input.source->position();
+    w->current = d.model.pages.back();
+    w->y = d.y;
+    w->pageHasBody = d.pageHasBody;
+    w->openLevels = d.openLevels;
+    w->firstRow = d.firstRow;
+    w->line = d.line;
+    w->groupKeys = d.groupKeys;
+    w->gridColumn = d.gridColumn;
+    w->gridRowTop = d.gridRowTop;
+    w->sums = d.sums;
+    w->counts = d.counts;
+    w->snapshot = d.snapshot;
+    w->images = d.model.images;
+    w->imageFiles = d.imageFiles;
+    w->warnings = d.warnings;
+    w->barcodeRefused = d.barcodeRefused;
+    RestartPoint point;
+    point.walk_ = std::move(w);
+    d.restartPoints.push_back(std::move(point));
+    d.nextRestartPage = d.completed + d.restartInterval;
 }
 
 QString ReportLayout::errorText() const {
@@ -812,15 +934,21 @@ bool ReportLayout::advance(int pages) {
     State& d = *d_;
     if (d.phase == State::Phase::NotStarted && !start())
         return false;
+    ReportDataSource* source = d.input.source;
+    if (d.phase == State::Phase::Rows && d.position >= 0 && source->position() != d.position)
+        source->seek(d.position);
     while (d.phase == State::Phase::Rows && d.completed < pages) {
-        if (!d.input.source || (!d.masterData && d.report.groups.empty()) ||
-            d.input.source->eof()) {
+        if (!source || (!d.masterData && d.report.groups.empty()) || source->eof()) {
             d.finishReport();
             break;
         }
+        if (d.restartInterval > 0 && d.position >= 0 && d.completed >= d.nextRestartPage)
+            keepRestartPoint();
         d.processRow();
-        d.input.source->next();
+        source->next();
     }
+    if (d.position >= 0)
+        d.position = source->position();
     return d.phase != State::Phase::Done;
 }
 

@@ -11,6 +11,24 @@
 
 namespace kelvo {
 
+// A place where a layout can be taken up again, so that a page let go is laid
+// out anew from near it instead of from the first row: the walk's state
+// between two rows (the page under way with what it holds so far, the group
+// keys, the sums and counts, the line number, ...) and the data source's
+// position there. It holds one page at most, a few kilobytes, so that a long
+// report can keep one every hundred pages.
+class RestartPoint {
+  public:
+    // The page (0-based) under way at the point: taking it up lays out this
+    // page and those after it.
+    int page() const;
+
+  private:
+    friend class ReportLayout;
+    struct Walk;
+    std::shared_ptr<const Walk> walk_;
+};
+
 // Everything a layout run reads besides the template.
 struct LayoutInput {
     ReportDataSource* source = nullptr;                 // may be null: the report then has no rows
@@ -40,6 +58,10 @@ class ReportLayout {
     // Compiles the expressions against the data source and moves it to its first
     // row. False when an expression names an unknown field or variable.
     bool start();
+    // Instead of start(): compiles the same way and goes on from `point`, which
+    // a layout of the same template, variables and rows kept. The pages from
+    // the point's page on come out exactly as that layout laid them out.
+    bool resume(const RestartPoint& point);
     QString errorText() const;
     int errorLine() const; // the template line at fault, 0 when none
     // Problems that did not stop the layout (a picture that cannot be read, a barcode printed as text), each
@@ -62,8 +84,16 @@ class ReportLayout {
     // while the layout goes on; the page numbers go on counting.
     std::vector<Page> takeCompletedPages();
 
+    // Keeps a restart point every `pages` pages (the first before the first
+    // row), for a data source that can seek; 0, the default, keeps none.
+    void setRestartInterval(int pages);
+    // The points kept since the last call, in the order of their pages.
+    std::vector<RestartPoint> takeRestartPoints();
+
   private:
     struct State;
+    bool prepareWalk();
+    void keepRestartPoint();
     std::unique_ptr<State> d_;
 };
 

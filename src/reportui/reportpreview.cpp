@@ -7,9 +7,9 @@
 
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <QAbstractListModel>
 #include <QApplication>
-#include <QCache>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,8 +37,6 @@ constexpr double kMaxZoom = 8.0;
 const int kPercents[] = {50, 75, 100, 150, 200};
 // Layout work per turn of the event loop while the window stays responsive.
 constexpr std::chrono::milliseconds kLayoutSlice{25};
-// Pages laid out at a time while a search runs past the pages known.
-constexpr int kFindPagesAhead = 50;
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -49,14 +47,17 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent) {
 
 } // namespace
 
-// One row per page laid out so far, its thumbnail drawn when the strip first
-// asks for it (the rows in sight) and kept while recently shown.
+// One row per page laid out so far. A thumbnail is drawn when the strip asks
+// for it while its page is held; for a page let go the strip gets a blank
+// page and `wanted` is called, so that the preview lays the page out again
+// and draws it (draw()). Only the thumbnails in sight are kept (keepOnly()).
 class ThumbnailModel : public QAbstractListModel {
   public:
     static constexpr int kWidth = 110; // pixels
 
-    explicit ThumbnailModel(const ReportEngine& engine, QObject* parent)
-        : QAbstractListModel(parent), engine_(engine), rows_(engine.pageCount()) {}
+    ThumbnailModel(const ReportEngine& engine, std::function<void()> wanted, QObject* parent)
+        : QAbstractListModel(parent), engine_(engine), wanted_(std::move(wanted)),
+          rows_(engine.pageCount()) {}
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : rows_;
@@ -69,23 +70,29 @@ class ThumbnailModel : public QAbstractListModel {
             return QString::number(index.row() + 1);
         if (role != Qt::DecorationRole)
             return {};
-        if (const QPixmap* cached = drawn_.object(index.row()))
-            return *cached;
-        const auto& model = engine_.pageModel();
-        const double dpi = kWidth * 25.4 / model.pageWidth;
-        QPixmap thumbnail(kWidth, qRound(model.pageHeight * dpi / 25.4));
-        thumbnail.fill(Qt::white);
-        QPainter painter(&thumbnail);
-        painter.setRenderHint(QPainter::Antialiasing);
-        engine_.paintPage(painter, index.row(), dpi, dpi);
-        painter.setPen(Qt::gray);
-        painter.drawRect(thumbnail.rect().adjusted(0, 0, -1, -1));
-        painter.end();
-        drawn_.insert(index.row(), new QPixmap(thumbnail));
-        return thumbnail;
+        const auto cached = drawn_.find(index.row());
+        if (cached != drawn_.end())
+            return cached->second;
+        if (engine_.isPageHeld(index.row()))
+            return paint(index.row());
+        wanted_();
+        return blankPage();
     }
 
-    int drawnCount() const { return int(drawn_.count()); }
+    bool isDrawn(int row) const { return drawn_.count(row) > 0; }
+    int drawnCount() const { return int(drawn_.size()); }
+
+    // Draws the thumbnail of a page the engine holds.
+    void draw(int row) {
+        paint(row);
+        emit dataChanged(index(row), index(row), {Qt::DecorationRole});
+    }
+
+    // Forgets the thumbnails outside rows first..last.
+    void keepOnly(int first, int last) {
+        std::erase_if(drawn_,
+                      [&](const auto& entry) { return entry.first < first || entry.first > last; });
+    }
 
     // Takes in the pages laid out since; all are drawn again once the page
     // count, shown as "…" until then, is known.
@@ -96,17 +103,42 @@ class ThumbnailModel : public QAbstractListModel {
             rows_ = pages;
             endInsertRows();
         }
-        if (complete && !drawn_.isEmpty()) {
+        if (complete && !drawn_.empty()) {
             drawn_.clear();
             emit dataChanged(index(0), index(rows_ - 1), {Qt::DecorationRole});
         }
     }
 
   private:
+    QPixmap blankPage() const {
+        const auto& model = engine_.pageModel();
+        QPixmap page(kWidth, qRound(kWidth * model.pageHeight / model.pageWidth));
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        painter.setPen(Qt::gray);
+        painter.drawRect(page.rect().adjusted(0, 0, -1, -1));
+        return page;
+    }
+
+    QPixmap paint(int row) const {
+        const auto& model = engine_.pageModel();
+        const double dpi = kWidth * 25.4 / model.pageWidth;
+        QPixmap thumbnail(kWidth, qRound(model.pageHeight * dpi / 25.4));
+        thumbnail.fill(Qt::white);
+        QPainter painter(&thumbnail);
+        painter.setRenderHint(QPainter::Antialiasing);
+        engine_.paintPage(painter, row, dpi, dpi);
+        painter.setPen(Qt::gray);
+        painter.drawRect(thumbnail.rect().adjusted(0, 0, -1, -1));
+        painter.end();
+        drawn_[row] = thumbnail;
+        return thumbnail;
+    }
+
     const ReportEngine& engine_;
+    std::function<void()> wanted_;
     int rows_;
-    // A long report's thumbnails, scrolled through, would otherwise all stay in memory.
-    mutable QCache<int, QPixmap> drawn_{300};
+    mutable std::map<int, QPixmap> drawn_;
 };
 
 ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
@@ -182,7 +214,12 @@ ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
     scroll_->viewport()->installEventFilter(this);
     view_->installEventFilter(this);
 
-    thumbnailModel_ = new ThumbnailModel(engine_, this);
+    thumbnailTimer_ = new QTimer(this);
+    thumbnailTimer_->setSingleShot(true);
+    thumbnailTimer_->setInterval(0);
+    connect(thumbnailTimer_, &QTimer::timeout, this, &ReportPreview::drawThumbnailsInSight);
+    thumbnailModel_ = new ThumbnailModel(
+        engine_, [this] { thumbnailTimer_->start(); }, this);
     thumbnails_ = new QListView(this);
     thumbnails_->setObjectName(QStringLiteral("thumbnails"));
     thumbnails_->setModel(thumbnailModel_);
@@ -190,6 +227,9 @@ ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
     thumbnails_->setIconSize(QSize(ThumbnailModel::kWidth, ThumbnailModel::kWidth * 3 / 2));
     thumbnails_->setFixedWidth(ThumbnailModel::kWidth + 40);
     thumbnails_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Thumbnails scrolled out of sight are forgotten.
+    connect(thumbnails_->verticalScrollBar(), &QScrollBar::valueChanged, thumbnailTimer_,
+            qOverload<>(&QTimer::start));
 
     auto* pages = new QHBoxLayout;
     pages->addWidget(thumbnails_);
@@ -251,12 +291,18 @@ ReportPreview::ReportPreview(ReportEngine& engine, QWidget* parent)
     if (preparing_)
         layoutTimer_->start();
 
+    previousWindow_ = engine_.pageWindow();
+    engine_.setPageWindow(kPageWindow);
     setPage(1);
     applyZoom();
 }
 
 ReportPreview::~ReportPreview() {
     stopPreparing();
+    // Pages let go would print blank: whoever uses the engine next lays out anew.
+    if (engine_.heldPageCount() < engine_.pageCount())
+        engine_.releasePages();
+    engine_.setPageWindow(previousWindow_);
 }
 
 int ReportPreview::pageCount() const {
@@ -322,8 +368,13 @@ double ReportPreview::zoom() const {
 }
 
 void ReportPreview::setPage(int page) {
-    prepareUpTo(page);
+    if (engine_.isPreparing() && page > pageCount()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        engine_.holdPage(page - 1); // as far as that page, or to the end
+        QApplication::restoreOverrideCursor();
+    }
     page_ = std::clamp(page, std::min(1, pageCount()), pageCount());
+    holdShownPage();
     layoutProgressed();
     pageField_->setText(QString::number(page_));
     if (page_ > 0) {
@@ -332,6 +383,36 @@ void ReportPreview::setPage(int page) {
     }
     view_->setPage(page_ - 1);
     scroll_->verticalScrollBar()->setValue(0);
+}
+
+void ReportPreview::holdShownPage() {
+    if (page_ > 0)
+        engine_.holdPage(page_ - 1);
+}
+
+void ReportPreview::drawThumbnailsInSight() {
+    const int rows = thumbnailModel_->rowCount();
+    if (rows == 0)
+        return;
+    const QRect area = thumbnails_->viewport()->rect();
+    const QModelIndex top = thumbnails_->indexAt(QPoint(area.center().x(), area.top() + 1));
+    const QModelIndex bottom = thumbnails_->indexAt(QPoint(area.center().x(), area.bottom() - 1));
+    const int first = top.isValid() ? top.row() : 0;
+    const int last = bottom.isValid() ? bottom.row() : rows - 1;
+    thumbnailModel_->keepOnly(first, last);
+    if (!thumbnails_->isVisible())
+        return;
+    bool laidOut = false;
+    for (int row = first; row <= last; ++row) {
+        if (thumbnailModel_->isDrawn(row))
+            continue;
+        laidOut = laidOut || !engine_.isPageHeld(row);
+        if (!engine_.holdPage(row))
+            break;
+        thumbnailModel_->draw(row);
+    }
+    if (laidOut)
+        holdShownPage();
 }
 
 void ReportPreview::goToTypedPage() {
@@ -346,6 +427,16 @@ void ReportPreview::showFindBar() {
     findField_->selectAll();
 }
 
+TextMatch ReportPreview::findFrom(const QString& needle, int fromPage, int fromRun, int toPage) {
+    for (int page = fromPage; page < toPage && engine_.holdPage(page); ++page) {
+        const TextMatch found =
+            findText(engine_.pageModel(), needle, page, page == fromPage ? fromRun : 0, page + 1);
+        if (found.found())
+            return found;
+    }
+    return {};
+}
+
 void ReportPreview::findNext() {
     const QString needle = findField_->text();
     if (needle.isEmpty()) {
@@ -355,21 +446,23 @@ void ReportPreview::findNext() {
     // On from the text found last while its page is shown, else from the shown page's top.
     const int fromPage = std::max(0, page_ - 1);
     const int fromRun = match_.found() && match_.page == fromPage ? match_.run + 1 : 0;
-    TextMatch found = findText(engine_.pageModel(), needle, fromPage, fromRun);
-    while (!found.found() && engine_.isPreparing()) {
-        const int known = pageCount();
-        prepareUpTo(known + kFindPagesAhead);
-        // Once all are laid out, the pages searched while their page count
-        // showed as "…" are searched again with it.
-        found = findText(engine_.pageModel(), needle, engine_.isPreparing() ? known : fromPage,
-                         engine_.isPreparing() ? 0 : fromRun);
-    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The pages are laid out (past those known, if need be) and searched one at a time.
+    const bool countKnown = !engine_.isPreparing();
+    TextMatch found = findFrom(needle, fromPage, fromRun, INT_MAX);
+    // Once all are laid out, the pages searched while their page count
+    // showed as "…" are searched again with it.
+    if (!found.found() && !countKnown)
+        found = findFrom(needle, fromPage, fromRun, INT_MAX);
     if (!found.found()) // round to the first page, up to where the search began
-        found = findText(engine_.pageModel(), needle, 0, 0, fromPage + 1);
+        found = findFrom(needle, 0, 0, fromPage + 1);
+    QApplication::restoreOverrideCursor();
     match_ = found;
     if (!found.found()) {
         findStatus_->setText(QStringLiteral("Text nenalezen."));
         view_->setMark(-1, {});
+        holdShownPage();
+        layoutProgressed();
         return;
     }
     findStatus_->clear();
@@ -458,10 +551,12 @@ bool ReportPreview::printTo(QPrinter& printer, int fromPage, int toPage) {
     if (!painter.begin(&printer))
         return false;
     for (int page = first; page <= last; ++page) {
+        engine_.holdPage(page - 1);
         if (page > first)
             printer.newPage();
         engine_.paintPage(painter, page - 1, printer.resolution(), printer.resolution());
     }
+    holdShownPage();
     return painter.end();
 }
 
@@ -496,7 +591,9 @@ void ReportPreview::exportPdfWithDialog() {
 
 bool ReportPreview::exportPdf(const QString& path) {
     prepareUpTo(INT_MAX);
-    return engine_.exportPdf(path);
+    const bool written = engine_.exportPdf(path); // walks the pages through the window
+    holdShownPage();
+    return written;
 }
 
 QString ReportPreview::suggestedName(const QString& suffix) const {

@@ -30,7 +30,7 @@ class ReportEngine;
 // Enter or F3 shows the page with the next text holding what is typed (from
 // the shown page on, round to the first page), marked on the page. A strip of
 // page thumbnails beside the page goes to the page clicked; it grows with the
-// layout and draws only the thumbnails scrolled into sight.
+// layout and draws only the thumbnails scrolled into sight, keeping no others.
 //
 //   ReportPreview preview(engine, parent);   // engine.prepare() or startPreparing() was true
 //   preview.exec();
@@ -41,10 +41,17 @@ class ReportEngine;
 // Going past the pages known, printing and export finish the layout first.
 // Closing the preview (or destroying it) stops an unfinished layout, so the data
 // source is not read once the preview is gone.
+//
+// However long the report, the preview holds only the pages near the one
+// shown (a page window on the engine, kPageWindow pages either side): the
+// layout in slices lets the pages go as it passes them, and a page let go is
+// laid out again when it is shown, drawn as a thumbnail, searched, printed or
+// exported, from the engine's nearest restart point before it.
 class ReportPreview : public QDialog {
     Q_OBJECT
   public:
     enum class ZoomMode { FitWidth, FitPage, Percent };
+    static constexpr int kPageWindow = 2;
 
     explicit ReportPreview(ReportEngine& engine, QWidget* parent = nullptr);
     ~ReportPreview() override;
@@ -107,6 +114,13 @@ class ReportPreview : public QDialog {
     void prepareUpTo(int pages);
     void layoutProgressed();
     void stopPreparing();
+    // Holds the shown page again once other pages were laid out meanwhile.
+    void holdShownPage();
+    // Lays out and draws the thumbnails in sight whose pages were let go, and
+    // forgets those out of sight.
+    void drawThumbnailsInSight();
+    // Pages from `fromPage` (run `fromRun` on) up to `toPage`, held one at a time.
+    TextMatch findFrom(const QString& needle, int fromPage, int fromRun, int toPage);
     bool exportTable(const QString& path, bool xlsx);
     QString suggestedName(const QString& suffix) const;
 
@@ -123,6 +137,8 @@ class ReportPreview : public QDialog {
     TextMatch match_; // the text found last, where the next search goes on
     QComboBox* zoomBox_;
     QTimer* layoutTimer_;
+    QTimer* thumbnailTimer_;
+    int previousWindow_ = 0; // the engine's, given back on closing
     bool preparing_ = false; // as last seen, to notice the layout completing
     int page_ = 1;
     ZoomMode zoomMode_ = ZoomMode::FitWidth;

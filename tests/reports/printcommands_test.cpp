@@ -370,6 +370,37 @@ TEST_F(PrintTest, DesigningATemplateBindsItsPrintsData) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// A data set walked as a report's rows returns to a position of the walk, the
+// end included, so that a long report can lay out a page again from near it.
+TEST_F(PrintTest, AReportWalkOverADataSetReturnsToAPosition) {
+    QueryDataSource rows(list);
+    rows.first();
+    std::vector<int> walked;
+    for (; !rows.eof(); rows.next())
+        walked.push_back(rows.position());
+    EXPECT_EQ(walked, (std::vector<int>{0, 1}));
+    EXPECT_EQ(rows.position(), 2);
+
+    const struct {
+        int position;
+        bool eof;
+        const char* name;
+    } seeks[] = {{1, false, "Lis"}, {0, false, "Vrtačka"}, {2, true, ""}, {1, false, "Lis"}};
+    for (const auto& s : seeks) {
+        SCOPED_TRACE(s.position);
+        rows.seek(s.position);
+        EXPECT_EQ(rows.eof(), s.eof);
+        EXPECT_EQ(rows.position(), s.position);
+        EXPECT_EQ(rows.value(rows.fieldIndex(QStringLiteral("nazev"))).toString(),
+                  QString::fromUtf8(s.name));
+    }
+    rows.next();
+    EXPECT_TRUE(rows.eof()) << "the walk goes on from where it returned";
+
+    list.close();
+    EXPECT_EQ(rows.position(), -1) << "a closed data set has no position to return to";
+}
+
 // Every case of holding at 1 October 2014, with the sums worked out by hand:
 // the cards are inserted out of their sequence order, two pairs share an
 // inventory number, card 02's rows come out of their year order and card 11

@@ -377,10 +377,165 @@ TEST_F(LongReport, OpensOnPageOneAndLaysOutTheRestWhileShown) {
     ASSERT_FALSE(watch.preparing.empty());
     EXPECT_FALSE(watch.preparing.back()) << "the shown page is painted again with its page count";
 
+    // The preview holds only the pages near the one shown: the others are
+    // laid out again to be read.
     std::vector<QString> pages;
-    for (int i = 0; i < engine.pageCount(); ++i)
+    for (int i = 0; i < engine.pageCount(); ++i) {
+        engine.holdPage(i);
         pages.push_back(engine.page(i).plainText(engine.pageCount()));
+    }
     EXPECT_EQ(pages, wholeReport());
+}
+
+// The rows of a report as its engine reads them, noting the most pages the
+// engine held meanwhile.
+class WatchedRows final : public ReportDataSource {
+  public:
+    WatchedRows(ReportDataSource& rows, const ReportEngine& engine)
+        : rows_(rows), engine_(engine) {}
+    int mostHeld = 0;
+
+    int fieldCount() const override { return rows_.fieldCount(); }
+    QString fieldName(int index) const override { return rows_.fieldName(index); }
+    void first() override { rows_.first(); }
+    void next() override {
+        mostHeld = std::max(mostHeld, engine_.heldPageCount());
+        rows_.next();
+    }
+    bool eof() const override { return rows_.eof(); }
+    QVariant value(int field) const override { return rows_.value(field); }
+    int position() const override { return rows_.position(); }
+    void seek(int position) override { rows_.seek(position); }
+
+  private:
+    ReportDataSource& rows_;
+    const ReportEngine& engine_;
+};
+
+// However long the report, the preview holds only the pages around the one
+// shown, while it lays out the rest and while it pages, draws thumbnails,
+// finds, prints and exports; every page it shows or writes is that of a full
+// layout.
+TEST_F(LongReport, HoldsOnlyThePagesAroundTheShownOneAndShowsThoseOfAFullLayout) {
+    const std::vector<QString> whole = wholeReport();
+    const int window = 2 * ReportPreview::kPageWindow + 1;
+    WatchedRows watched(rows, engine);
+    engine.bindDataSet(&watched);
+    ASSERT_TRUE(engine.startPreparing());
+    ReportPreview preview(engine);
+    auto* slices = preview.findChild<QTimer*>(QStringLiteral("layoutTimer"));
+    slices->stop(); // laid out in slices once the pages below were asked for
+    showActive(preview);
+    auto* strip = preview.findChild<QListView*>(QStringLiteral("thumbnails"));
+    ASSERT_NE(strip, nullptr);
+    const auto holdsTheShownPageOnly = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_LE(engine.heldPageCount(), window);
+        const int index = preview.currentPage() - 1;
+        ASSERT_TRUE(engine.isPageHeld(index));
+        // The page count as it will read, whether known yet or not.
+        EXPECT_EQ(engine.page(index).plainText(kPages), whole[size_t(index)]);
+    };
+
+    // Paging while the layout is still under way: ahead, then back behind it.
+    preview.setPage(1500);
+    EXPECT_TRUE(preview.isPreparing());
+    holdsTheShownPageOnly("ahead of the layout");
+    preview.setPage(700);
+    holdsTheShownPageOnly("back behind it");
+    slices->start();
+    QElapsedTimer guard; // only against a hang
+    guard.start();
+    int mostHeld = 0;
+    while (preview.isPreparing() && guard.elapsed() < 120000) {
+        QApplication::processEvents();
+        mostHeld = std::max(mostHeld, engine.heldPageCount());
+    }
+    ASSERT_FALSE(preview.isPreparing());
+    EXPECT_LE(mostHeld, window) << "the pages laid out in slices are let go as it goes";
+    EXPECT_EQ(preview.currentPage(), 700);
+    holdsTheShownPageOnly("the layout done");
+
+    const std::vector<std::pair<const char*, std::function<void()>>> paging{
+        {"last", [&] { preview.lastPage(); }},
+        {"first", [&] { preview.firstPage(); }},
+        {"a page far ahead", [&] { preview.setPage(1234); }},
+        {"previous", [&] { preview.previousPage(); }},
+        {"next twice",
+         [&] {
+             preview.nextPage();
+             preview.nextPage();
+         }},
+        {"a page typed",
+         [&] {
+             auto* field = preview.findChild<QLineEdit*>(QStringLiteral("pageField"));
+             field->setText(QStringLiteral("17"));
+             emit field->returnPressed();
+         }},
+    };
+    for (const auto& [what, act] : paging) {
+        act();
+        holdsTheShownPageOnly(what);
+    }
+    EXPECT_EQ(preview.currentPage(), 17);
+
+    // Thumbnails scrolled far from the shown page: those in sight are drawn
+    // from their pages laid out again, and no others are kept.
+    strip->scrollTo(strip->model()->index(900, 0), QAbstractItemView::PositionAtTop);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    holdsTheShownPageOnly("thumbnails drawn");
+    int inSight = 0;
+    for (int row = 850; row < 1000; ++row)
+        inSight +=
+            strip->viewport()->rect().intersects(strip->visualRect(strip->model()->index(row, 0)));
+    EXPECT_GT(preview.thumbnailsDrawn(), 0);
+    EXPECT_LE(preview.thumbnailsDrawn(), inSight);
+    const QImage thumbnail = strip->model()
+                                 ->data(strip->model()->index(900, 0), Qt::DecorationRole)
+                                 .value<QPixmap>()
+                                 .toImage();
+    int dark = 0;
+    for (int y = 1; y < thumbnail.height() - 1; ++y) {
+        for (int x = 1; x < thumbnail.width() - 1; ++x)
+            dark += qGray(thumbnail.pixel(x, y)) < 220;
+    }
+    EXPECT_GT(dark, 20) << "the page drawn, not a blank one";
+
+    // Finding walks the pages one at a time.
+    preview.showFindBar();
+    auto* field = preview.findChild<QLineEdit*>(QStringLiteral("findField"));
+    field->setText(QStringLiteral("Položka 12345"));
+    preview.findNext();
+    EXPECT_EQ(preview.currentPage(), 1235);
+    EXPECT_EQ(markedText(preview, engine), QStringLiteral("Položka 12345"));
+    holdsTheShownPageOnly("found");
+    field->setText(QStringLiteral("Položka 0"));
+    preview.findNext();
+    EXPECT_EQ(preview.findStatus(), QStringLiteral("Text nenalezen."));
+    holdsTheShownPageOnly("not found after all pages");
+
+    // Export and print write every page as a full layout does.
+    ReportEngine full(clock);
+    full.loadFromText(kTenRowsToAPage);
+    full.bindDataSet(&rows);
+    ASSERT_TRUE(full.prepare());
+    const QString reference = dir.filePath(QStringLiteral("full.pdf"));
+    ASSERT_TRUE(full.exportPdf(reference));
+    const QString expected = pdfText(reference);
+    const QString exported = dir.filePath(QStringLiteral("export.pdf"));
+    ASSERT_TRUE(preview.exportPdf(exported));
+    EXPECT_EQ(pdfText(exported), expected);
+    holdsTheShownPageOnly("exported");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("tisk.pdf")));
+    printer.setPageLayout(engine.pageLayout());
+    ASSERT_TRUE(preview.printTo(printer));
+    EXPECT_EQ(pdfText(printer.outputFileName()), expected);
+    holdsTheShownPageOnly("printed");
+    EXPECT_EQ(preview.currentPage(), 1235);
+    EXPECT_LE(watched.mostHeld, window) << "nor more at any time while reading the rows";
 }
 
 TEST_F(LongReport, WhatNeedsLaterOrAllPagesLaysThemOutFirst) {
