@@ -494,16 +494,25 @@ std::vector<FieldInfo> Connection::selectInto(const QString& sql, RowStore& rows
 
 std::unique_ptr<ResultStream> Connection::selectStream(const QString& sql, RowStore& rows)
 {
-    // The second session sees only what is committed, and it carries one
-    // result at a time.
-    if (!autoCommit_ || inTransaction_ || transactionLost_ || stream_) {
+    const auto readAtOnce = [&] {
         std::vector<FieldInfo> fields = selectInto(sql, rows);
         return std::unique_ptr<ResultStream>(
             new ResultStream(nullptr, nullptr, rows, std::move(fields)));
-    }
+    };
+    // The second session sees only what is committed, and it carries one
+    // result at a time.
+    if (!autoCommit_ || inTransaction_ || transactionLost_ || stream_)
+        return readAtOnce();
     const QByteArray bytes = encodeForServer(sql);
-    if (!streamSession_)
-        streamSession_ = connectSession(params_, {kStreamWriteTimeout});
+    if (!streamSession_) {
+        try {
+            streamSession_ = connectSession(params_, {kStreamWriteTimeout});
+        } catch (const DbError&) {
+            // A server that takes no further session (its connection limit
+            // reached) still answers this one.
+            return readAtOnce();
+        }
+    }
     if (observer_)
         observer_(sql);
     MYSQL_RES* result = nullptr;

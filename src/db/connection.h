@@ -96,9 +96,10 @@ public:
     // (ResultStream::fetch), so that a long result can be shown from its first
     // rows on. They come over a second session, opened at the first such
     // statement, so that the statements that follow go on meanwhile on this
-    // one. Where that session would see other data or is taken (a transaction
-    // open or auto-commit off here, or another stream still being read), the
-    // rows are read at once here instead and the stream starts at its end.
+    // one. Where that session would see other data, is taken or cannot be
+    // had (a transaction open or auto-commit off here, another stream still
+    // being read, the server refusing a further session), the rows are read
+    // at once here instead and the stream starts at its end.
     // Closing the connection cuts a stream still being read: its next fetch
     // fails as on a lost connection.
     std::unique_ptr<ResultStream> selectStream(const QString& sql, RowStore& rows);

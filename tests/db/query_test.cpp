@@ -578,6 +578,24 @@ TEST_F(QueryTest, StreamedRowsAreReadAtOnceWhereASecondSessionWouldSeeOthers) {
     EXPECT_EQ(second.rowCount(), 5000);
     first.last();
     EXPECT_EQ(first.rowCount(), 5000);
+
+    // A user allowed one session at a time.
+    db.admin().execute("create or replace user 'kelvo_single'@'%' identified by 'jedna'"
+                       " with max_user_connections 1");
+    db.admin().execute("grant select on `" + db.params().database + "`.* to 'kelvo_single'@'%'");
+    ConnectionParams single = db.params();
+    single.user = "kelvo_single";
+    single.password = "jedna";
+    Connection limited(single);
+    limited.open();
+    Query alone(limited);
+    alone.setText(kCountedRows);
+    alone.openStreamed();
+    EXPECT_FALSE(alone.isFetching());
+    EXPECT_EQ(alone.rowCount(), 5000);
+    alone.close();
+    limited.close();
+    db.admin().execute("drop user 'kelvo_single'@'%'");
 }
 
 TEST_F(QueryTest, AStreamThatLosesItsSessionFailsTheWalkAndKeepsTheRowsRead) {
