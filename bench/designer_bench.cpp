@@ -25,19 +25,6 @@ const char* kTemplate = R"(<report>
 </report>
 )";
 
-template <typename Work>
-bench::Row measure(const QString& command, qint64 rows, int runs, Work work) {
-    std::vector<double> ms;
-    bench::resetPeakMemory();
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    return bench::Row{command, rows, 0, bench::timingOf(ms), -1, bench::peakMemoryMb(), {}};
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -55,28 +42,29 @@ int main(int argc, char* argv[]) {
     engine.loadFromText(QString::fromUtf8(kTemplate));
 
     // What the designer does after an edit, with the preview on its first page.
-    bench::Row lazy =
-        measure(QStringLiteral("designer relayout after an edit"), count, options.runs, [&] {
-            engine.setPageWindow(2);
-            engine.loadFromText(QString::fromUtf8(kTemplate));
-            engine.startPreparing();
-            engine.holdPage(1);
-            engine.holdPage(0);
-        });
+    bench::Row lazy = bench::measureInProcess(QStringLiteral("designer relayout after an edit"),
+                                              count, options.runs, [&] {
+                                                  engine.setPageWindow(2);
+                                                  engine.loadFromText(QString::fromUtf8(kTemplate));
+                                                  engine.startPreparing();
+                                                  engine.holdPage(1);
+                                                  engine.holdPage(0);
+                                              });
     // Then the jump to the last page, holding a few pages on the way.
-    bench::Row last = measure(QStringLiteral("designer: to the last page"), count, 1,
-                              [&] { engine.holdPage(INT_MAX - 1); });
+    bench::Row last = bench::measureInProcess(QStringLiteral("designer: to the last page"), count,
+                                              1, [&] { engine.holdPage(INT_MAX - 1); });
     // Back to a page let go: laid out again from the restart point before it.
     const int middle = engine.pageCount() / 2;
-    bench::Row back = measure(QStringLiteral("designer: back to the middle page"), count, 1,
-                              [&] { engine.holdPage(middle); });
+    bench::Row back = bench::measureInProcess(QStringLiteral("designer: back to the middle page"),
+                                              count, 1, [&] { engine.holdPage(middle); });
     engine.releasePages();
     engine.setPageWindow(0);
     // The whole layout, as every pause in typing used to cost.
-    bench::Row full = measure(QStringLiteral("full layout (before)"), count, options.runs, [&] {
-        engine.loadFromText(QString::fromUtf8(kTemplate));
-        engine.prepare();
-    });
+    bench::Row full =
+        bench::measureInProcess(QStringLiteral("full layout (before)"), count, options.runs, [&] {
+            engine.loadFromText(QString::fromUtf8(kTemplate));
+            engine.prepare();
+        });
     lazy.baselineMs = full.ours.bestMs;
     bench::printHeader();
     bench::printRow(lazy);

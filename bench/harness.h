@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -102,6 +103,20 @@ struct Row {
     double peakMb = 0;
     Target target;
 };
+
+// Times `work` over `runs` runs in this process, with the peak memory meanwhile.
+template <typename Work>
+Row measureInProcess(const QString& command, qint64 rows, int runs, Work work, Target target = {}) {
+    std::vector<double> ms;
+    resetPeakMemory();
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return Row{command, rows, 0, timingOf(ms), -1, peakMemoryMb(), target};
+}
 
 inline QString verdict(const Row& row) {
     QStringList parts;

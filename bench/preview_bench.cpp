@@ -75,20 +75,6 @@ class PostedRows final : public ReportDataSource {
     int row_ = 0;
 };
 
-template <typename Work>
-bench::Row measure(const QString& command, qint64 rows, int runs, Work work,
-                   bench::Target target = {}) {
-    std::vector<double> ms;
-    bench::resetPeakMemory();
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    return bench::Row{command, rows, 0, bench::timingOf(ms), -1, bench::peakMemoryMb(), target};
-}
-
 int envInt(const char* name, int fallback) {
     bool ok = false;
     const int value = qEnvironmentVariableIntValue(name, &ok);
@@ -117,25 +103,25 @@ int main(int argc, char* argv[]) {
     engine.bindDataSet(&seekable);
     engine.setRestartInterval(interval);
     engine.setPageWindow(2);
-    print(measure(QStringLiteral("preview: first page"), count, options.runs, [&] {
+    print(bench::measureInProcess(QStringLiteral("preview: first page"), count, options.runs, [&] {
         engine.loadFromFile(templateFile);
         engine.startPreparing();
         engine.holdPage(0);
     }));
-    print(measure(QStringLiteral("preview: to the last page, count unknown"), count, 1,
-                  [&] { engine.holdPage(INT_MAX - 1); }));
+    print(bench::measureInProcess(QStringLiteral("preview: to the last page, count unknown"), count,
+                                  1, [&] { engine.holdPage(INT_MAX - 1); }));
     const int pages = engine.pageCount();
     const double heldAfterWalk = bench::heapBytes() - heapBefore;
-    print(measure(QStringLiteral("preview: back to the middle page"), count, 1,
-                  [&] { engine.holdPage(pages / 2); }));
+    print(bench::measureInProcess(QStringLiteral("preview: back to the middle page"), count, 1,
+                                  [&] { engine.holdPage(pages / 2); }));
     // The farthest a page can be from the point before it.
     const int farthest = std::min(pages - 1, (pages / 3 / interval + 1) * interval - 1);
-    print(measure(QStringLiteral("preview: a page farthest from a point"), count, 1,
-                  [&] { engine.holdPage(farthest); }));
-    print(measure(QStringLiteral("preview: to the last page again"), count, 1,
-                  [&] { engine.holdPage(pages - 1); }));
-    print(
-        measure(QStringLiteral("preview: back to page 5"), count, 1, [&] { engine.holdPage(4); }));
+    print(bench::measureInProcess(QStringLiteral("preview: a page farthest from a point"), count, 1,
+                                  [&] { engine.holdPage(farthest); }));
+    print(bench::measureInProcess(QStringLiteral("preview: to the last page again"), count, 1,
+                                  [&] { engine.holdPage(pages - 1); }));
+    print(bench::measureInProcess(QStringLiteral("preview: back to page 5"), count, 1,
+                                  [&] { engine.holdPage(4); }));
     const int points = engine.restartPointCount();
     engine.releasePages();
 
@@ -146,19 +132,20 @@ int main(int argc, char* argv[]) {
     engine.loadFromFile(templateFile);
     engine.startPreparing();
     engine.holdPage(INT_MAX - 1);
-    print(measure(QStringLiteral("no points: back to the middle page"), count, 1,
-                  [&] { engine.holdPage(pages / 2); }));
-    print(measure(QStringLiteral("no points: to the last page again"), count, 1,
-                  [&] { engine.holdPage(pages - 1); }));
+    print(bench::measureInProcess(QStringLiteral("no points: back to the middle page"), count, 1,
+                                  [&] { engine.holdPage(pages / 2); }));
+    print(bench::measureInProcess(QStringLiteral("no points: to the last page again"), count, 1,
+                                  [&] { engine.holdPage(pages - 1); }));
     engine.releasePages();
 
     // Every page held, as the preview did before.
     engine.setPageWindow(0);
     engine.bindDataSet(&seekable);
-    print(measure(QStringLiteral("whole layout holding every page (before)"), count, 1, [&] {
-        engine.loadFromFile(templateFile);
-        engine.prepare();
-    }));
+    print(bench::measureInProcess(QStringLiteral("whole layout holding every page (before)"), count,
+                                  1, [&] {
+                                      engine.loadFromFile(templateFile);
+                                      engine.prepare();
+                                  }));
 
     bench::printHeader();
     for (const bench::Row& row : rows)

@@ -463,13 +463,7 @@ std::vector<FieldInfo> Connection::selectInto(const QString& sql, RowStore& rows
             fail(sql);
         throw DbError(QStringLiteral("Příkaz nevrátil žádná data: ") + sql);
     }
-    const unsigned int count = mysql_num_fields(result);
-    std::vector<FieldInfo> fields = fieldsOf(mysql_fetch_fields(result), count);
-    std::vector<FieldType> types;
-    types.reserve(count);
-    for (const FieldInfo& f : fields)
-        types.push_back(f.type);
-    rows.reset(std::move(types));
+    std::vector<FieldInfo> fields = fieldsOfRows(result, rows);
     try {
         while (MYSQL_ROW row = mysql_fetch_row(result))
             rows.appendServerRow(row, mysql_fetch_lengths(result));
@@ -527,13 +521,7 @@ std::unique_ptr<ResultStream> Connection::selectStream(const QString& sql, RowSt
             throw DbError(QStringLiteral("Příkaz nevrátil žádná data: ") + sql);
         throw DbError(describeServerError(code, serverText), code);
     }
-    const unsigned int count = mysql_num_fields(result);
-    std::vector<FieldInfo> fields = fieldsOf(mysql_fetch_fields(result), count);
-    std::vector<FieldType> types;
-    types.reserve(count);
-    for (const FieldInfo& f : fields)
-        types.push_back(f.type);
-    rows.reset(std::move(types));
+    std::vector<FieldInfo> fields = fieldsOfRows(result, rows);
     auto stream =
         std::unique_ptr<ResultStream>(new ResultStream(this, result, rows, std::move(fields)));
     stream_ = stream.get();
@@ -614,6 +602,18 @@ void ResultStream::fail()
     const QString serverText = cp1250::decode(QByteArray(mysql_error(session)));
     connection_->dropStreamSession();
     throw DbError(describeServerError(code, serverText), code);
+}
+
+std::vector<FieldInfo> Connection::fieldsOfRows(MYSQL_RES* result, RowStore& rows)
+{
+    const unsigned int count = mysql_num_fields(result);
+    std::vector<FieldInfo> fields = fieldsOf(mysql_fetch_fields(result), count);
+    std::vector<FieldType> types;
+    types.reserve(count);
+    for (const FieldInfo& f : fields)
+        types.push_back(f.type);
+    rows.reset(std::move(types));
+    return fields;
 }
 
 std::vector<FieldInfo> Connection::fieldsOf(const MYSQL_FIELD* fields, unsigned int count)

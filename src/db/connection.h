@@ -129,6 +129,8 @@ private:
     void send(const QString& sql);
     [[noreturn]] void fail(const QString& context);
     std::vector<FieldInfo> fieldsOf(const st_mysql_field* fields, unsigned int count);
+    // The fields of a result whose rows go into `rows`, which is emptied for them.
+    std::vector<FieldInfo> fieldsOfRows(st_mysql_res* result, RowStore& rows);
 
     ConnectionParams params_;
     st_mysql* mysql_ = nullptr;

@@ -94,22 +94,32 @@ QStringList wrapText(const QString& text, double width, const ReportStyle& style
 
 } // namespace
 
-// Everything of a walk between two rows that the pages after it depend on.
-struct RestartPoint::Walk {
-    int page = 0;
-    int position = 0; // the data source's, at the row laid out next
-    Page current;     // the page under way, as far as it is filled
+// Where the walk over the rows stands between two rows: a restart point keeps
+// a copy, so everything the pages after it depend on belongs here.
+struct WalkPosition {
     double y = 0;
     bool pageHasBody = false;
     int openLevels = 0;
     bool firstRow = true;
     qint64 line = 0;
     std::vector<QString> groupKeys;
+    // A label sheet: the data band fills the cells of a grid row by row; the
+    // next cell of the open grid row, 0 when none is open.
     int gridColumn = 0;
     double gridRowTop = 0;
+    // Accumulators per level: 0 the report, 1..G the groups, G+1 the page.
     std::vector<std::vector<double>> sums;
     std::vector<qint64> counts;
+    // The last row's values, for the footers printed after it.
     std::vector<QVariant> snapshot;
+};
+
+// Everything of a walk between two rows that the pages after it depend on.
+struct RestartPoint::Walk {
+    int page = 0;
+    int position = 0; // the data source's, at the row laid out next
+    Page current;     // the page under way, as far as it is filled
+    WalkPosition at;
     // Pictures met so far keep their indexes, and what was said is not said again.
     std::vector<QImage> images;
     QHash<QString, int> imageFiles;
@@ -121,7 +131,7 @@ int RestartPoint::page() const {
     return walk_ ? walk_->page : 0;
 }
 
-struct ReportLayout::State final : EvalScope {
+struct ReportLayout::State final : EvalScope, WalkPosition {
     const ReportTemplate& report;
     LayoutInput input;
     QString error;
@@ -143,24 +153,11 @@ struct ReportLayout::State final : EvalScope {
     PageModel model;
     int completed = 0;
     size_t taken = 0; // complete pages the caller has taken out of the model
-    double y = 0;
-    bool pageHasBody = false;
-    int openLevels = 0;
-    bool firstRow = true;
-    qint64 line = 0;
-    std::vector<QString> groupKeys;
-    // A label sheet: the data band fills the cells of a grid row by row; the
-    // next cell of the open grid row, 0 when none is open.
-    int gridColumn = 0;
-    double gridRowTop = 0;
-    // Accumulators per level: 0 the report, 1..G the groups, G+1 the page.
-    std::vector<std::vector<double>> sums;
-    std::vector<qint64> counts;
+    // The rest of the walk's place: WalkPosition.
 
     // Evaluation state.
     int aggregateLevel = 0;
     bool fromSnapshot = false;
-    std::vector<QVariant> snapshot;
     mutable bool pageCountUsed = false;
     int variableDepth = 0;
     BandInstance scratch, pageScratch, dataInstance;
@@ -853,9 +850,9 @@ bool ReportLayout::resume(const RestartPoint& point) {
     const RestartPoint::Walk& w = *point.walk_;
     // The sizes follow from the template and the rows; a point of another
     // report would not fit them.
-    if (w.sums.size() != d.sums.size() || w.groupKeys.size() != d.groupKeys.size() ||
-        w.snapshot.size() != d.snapshot.size() ||
-        (!w.sums.empty() && w.sums[0].size() != d.sums[0].size())) {
+    if (w.at.sums.size() != d.sums.size() || w.at.groupKeys.size() != d.groupKeys.size() ||
+        w.at.snapshot.size() != d.snapshot.size() ||
+        (!w.at.sums.empty() && w.at.sums[0].size() != d.sums[0].size())) {
         d.phase = State::Phase::Done;
         return false;
     }
@@ -866,17 +863,7 @@ bool ReportLayout::resume(const RestartPoint& point) {
     d.barcodeRefused = w.barcodeRefused;
     d.completed = w.page;
     d.taken = size_t(w.page);
-    d.y = w.y;
-    d.pageHasBody = w.pageHasBody;
-    d.openLevels = w.openLevels;
-    d.firstRow = w.firstRow;
-    d.line = w.line;
-    d.groupKeys = w.groupKeys;
-    d.gridColumn = w.gridColumn;
-    d.gridRowTop = w.gridRowTop;
-    d.sums = w.sums;
-    d.counts = w.counts;
-    d.snapshot = w.snapshot;
+    static_cast<WalkPosition&>(d) = w.at;
     d.input.source->seek(w.position);
     d.position = w.position;
     // The next point comes where the walk that kept this one kept its next.
@@ -899,17 +886,7 @@ void ReportLayout::keepRestartPoint() {
     w->page = d.completed;
     w->position = d.input.source->position();
     w->current = d.model.pages.back();
-    w->y = d.y;
-    w->pageHasBody = d.pageHasBody;
-    w->openLevels = d.openLevels;
-    w->firstRow = d.firstRow;
-    w->line = d.line;
-    w->groupKeys = d.groupKeys;
-    w->gridColumn = d.gridColumn;
-    w->gridRowTop = d.gridRowTop;
-    w->sums = d.sums;
-    w->counts = d.counts;
-    w->snapshot = d.snapshot;
+    w->at = d;
     w->images = d.model.images;
     w->imageFiles = d.imageFiles;
     w->warnings = d.warnings;
