@@ -79,13 +79,13 @@ class RecordingEngine final : public ReportFrontEnd {
 };
 
 class PrintTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        db.admin().execute(
-            "insert into karta (pora_cislo, cislokarty, nazev, datum_za, vyrazen) values "
-            "(\"1\", \"INV-1\", \"Vrtačka\", \"2014-10-01\", \"N\"), "
-            "(\"2\", \"INV-2\", \"Lis\", \"2014-10-02\", \"N\"), "
-            "(\"3\", \"INV-1\", \"Dvojník\", \"2013-01-01\", \"A\")");
+protected:
+    void SetUp() override
+    {
+        db.admin().execute("insert into karta (pora_cislo, cislokarty, nazev, datum_za, vyrazen) values "
+                           "(\"1\", \"INV-1\", \"Vrtačka\", \"2014-10-01\", \"N\"), "
+                           "(\"2\", \"INV-2\", \"Lis\", \"2014-10-02\", \"N\"), "
+                           "(\"3\", \"INV-1\", \"Dvojník\", \"2013-01-01\", \"A\")");
         db.admin().execute("insert into odpisy (id_karta, cislokarty, rok, odepsano) values "
                            "(1, \"INV-1\", \"2014\", \"A\"), (1, \"INV-1\", \"2015\", \"N\"), "
                            "(2, \"INV-2\", \"2014\", \"A\"), (3, \"INV-1\", \"2014\", \"N\")");
@@ -111,7 +111,8 @@ const QStringList kNoFirmVariables{"variable firma_nazev=''", "variable firma_ic
 
 } // namespace
 
-TEST_F(PrintTest, DesignSwitchIsExactlyTheFirstArgument) {
+TEST_F(PrintTest, DesignSwitchIsExactlyTheFirstArgument)
+{
     struct Case {
         QStringList arguments;
         QStringList tail;
@@ -136,7 +137,8 @@ TEST_F(PrintTest, DesignSwitchIsExactlyTheFirstArgument) {
     EXPECT_FALSE(failing.calls.contains("preview"));
 }
 
-TEST_F(PrintTest, CardPrintJoinsRowsByInventoryNumberAndRefreshesTheList) {
+TEST_F(PrintTest, CardPrintJoinsRowsByInventoryNumberAndRefreshesTheList)
+{
     PrintCommands print(list, reportQuery, engine, {"kelvo"}, messages);
     list.locate("id", "1");
     StatementLog log(connection);
@@ -144,15 +146,12 @@ TEST_F(PrintTest, CardPrintJoinsRowsByInventoryNumberAndRefreshesTheList) {
     print.printCard();
     EXPECT_EQ(log.statements,
               QStringList({
-                  "select karta.* , "
-                  "odpisy.rok,odpisy.datum_odpisu,odpisy.koef_o,odpisy.procento_o,odpisy.zh,"
-                  "odpisy.korun_o,odpisy.korun_do from karta, odpisy where karta.cislokarty = "
-                  "odpisy.cislokarty\n"
+                  "select karta.* , odpisy.rok,odpisy.datum_odpisu,odpisy.koef_o,odpisy.procento_o,odpisy.zh,"
+                  "odpisy.korun_o,odpisy.korun_do from karta, odpisy where karta.cislokarty = odpisy.cislokarty\n"
                   " and karta.id=1",
                   "select odpisy.rok,odpisy.datum_odpisu,odpisy.koef_o,odpisy.procento_o,odpisy.zh,"
                   "odpisy.korun_o,odpisy.korun_do,\n"
-                  " odpisy.odepsano, if(odpisy.odepsano = 'A', 'Zaúčtované odpisy', 'Plánované "
-                  "odpisy') as stav,\n"
+                  " odpisy.odepsano, if(odpisy.odepsano = 'A', 'Zaúčtované odpisy', 'Plánované odpisy') as stav,\n"
                   " odpisy.opravka_u,odpisy.opravka_d,odpisy.zh_d\n"
                   "from karta, odpisy where karta.cislokarty = odpisy.cislokarty and karta.id=1",
                   kFirmSelect,
@@ -162,9 +161,9 @@ TEST_F(PrintTest, CardPrintJoinsRowsByInventoryNumberAndRefreshesTheList) {
     // of them look alike but for their flag; each flag is handed out once.
     EXPECT_EQ(engine.rows, 3);
     engine.listed.sort();
-    EXPECT_EQ(engine.listed,
-              QStringList({"INV-1 2014 A Zaúčtované odpisy", "INV-1 2014 N Plánované odpisy",
-                           "INV-1 2015 N Plánované odpisy"}));
+    EXPECT_EQ(engine.listed, QStringList({"INV-1 2014 A Zaúčtované odpisy",
+                                          "INV-1 2014 N Plánované odpisy",
+                                          "INV-1 2015 N Plánované odpisy"}));
     // A second walk (an export after the preview) hands them out alike.
     const QStringList firstWalk = engine.listed;
     engine.snapshot();
@@ -184,7 +183,8 @@ TEST_F(PrintTest, CardPrintJoinsRowsByInventoryNumberAndRefreshesTheList) {
     EXPECT_EQ(messages.texts(), QStringList{"V seznamu není žádná karta k tisku."});
 }
 
-TEST_F(PrintTest, ListAndPostedDepreciation) {
+TEST_F(PrintTest, ListAndPostedDepreciation)
+{
     PrintCommands print(list, reportQuery, engine, {"kelvo"}, messages);
     list.sortBy("nazev", SortOrder::Ascending);
     StatementLog log(connection);
@@ -208,7 +208,6 @@ TEST_F(PrintTest, ListAndPostedDepreciation) {
     log.statements.clear();
     engine.snapshot();
     EXPECT_TRUE(log.statements.isEmpty());
-    EXPECT_EQ(engine.rows, 2);
     EXPECT_EQ(engine.boundQuery(), &list);
     EXPECT_EQ(engine.rows, 2);
     // The engine walked the list itself: it ends on its last row.
@@ -220,9 +219,8 @@ TEST_F(PrintTest, ListAndPostedDepreciation) {
 
     log.statements.clear();
     print.printPostedDepreciation();
-    EXPECT_EQ(
-        log.statements,
-        QStringList({"select * from odpisy where odepsano=\"A\"  order by rok", kFirmSelect}));
+    EXPECT_EQ(log.statements,
+              QStringList({"select * from odpisy where odepsano=\"A\"  order by rok", kFirmSelect}));
     EXPECT_EQ(engine.rows, 2);
     EXPECT_FALSE(reportQuery.isOpen());
 }
@@ -239,9 +237,8 @@ TEST_F(PrintTest, FirmDataReachEveryPrintAsQuotedTexts) {
                                 QStringList({"prepare", "preview"}));
     EXPECT_FALSE(db.hasTable("firma"));
 
-    FirmStore(connection)
-        .save({"Kovárna 'U Kovadliny' s.r.o.", "25596641", "CZ25596641",
-               "Hlavní 12\n\n110 00 Praha 1", "/tmp/logo's.png"});
+    FirmStore(connection).save({"Kovárna 'U Kovadliny' s.r.o.", "25596641", "CZ25596641",
+                                "Hlavní 12\n\n110 00 Praha 1", "/tmp/logo's.png"});
     const QStringList firm{"variable firma_nazev='Kovárna ''U Kovadliny'' s.r.o.'",
                            "variable firma_ico='25596641'", "variable firma_dic='CZ25596641'",
                            "variable firma_adresa='Hlavní 12, 110 00 Praha 1'",
@@ -249,15 +246,14 @@ TEST_F(PrintTest, FirmDataReachEveryPrintAsQuotedTexts) {
     engine.calls.clear();
     StatementLog log(connection);
     print.printPostedDepreciation();
-    EXPECT_EQ(
-        log.statements,
-        QStringList({"select * from odpisy where odepsano=\"A\"  order by rok", kFirmSelect}));
-    EXPECT_EQ(engine.calls, QStringList({"bind", "load odpisy.fr3"}) + firm +
-                                QStringList({"prepare", "preview"}));
+    EXPECT_EQ(log.statements,
+              QStringList({"select * from odpisy where odepsano=\"A\"  order by rok", kFirmSelect}));
+    EXPECT_EQ(engine.calls,
+              QStringList({"bind", "load odpisy.fr3"}) + firm + QStringList({"prepare", "preview"}));
     engine.calls.clear();
     print.printPostingList(posting);
-    EXPECT_EQ(engine.calls, QStringList({"bind", "load odpisy.fr3"}) + firm +
-                                QStringList({"prepare", "preview"}));
+    EXPECT_EQ(engine.calls,
+              QStringList({"bind", "load odpisy.fr3"}) + firm + QStringList({"prepare", "preview"}));
 }
 
 // Labels come for the cards of the list as it stands, sorted and filtered: the
@@ -302,9 +298,8 @@ TEST_F(PrintTest, InventoryAtADate) {
     // Card 1, acquired on the day, with its own 2014 row only; its namesake
     // is flagged discarded without a date, card 2 was acquired a day later.
     EXPECT_EQ(engine.rows, 1);
-    EXPECT_EQ(engine.calls,
-              QStringList({"bind", "load invent.fr3", "variable kdatu='01.10.2014'"}) +
-                  kNoFirmVariables + QStringList{"design"});
+    EXPECT_EQ(engine.calls, QStringList({"bind", "load invent.fr3", "variable kdatu='01.10.2014'"}) +
+                                kNoFirmVariables + QStringList{"design"});
     EXPECT_TRUE(reportQuery.isOpen());
 
     // A text that is no date (the dialog refuses it) prints nothing at all.
@@ -321,8 +316,7 @@ TEST_F(PrintTest, InventoryAtADate) {
 TEST_F(PrintTest, DesigningATemplateBindsItsPrintsData) {
     const QString cardStatement =
         "select karta.* , odpisy.rok,odpisy.datum_odpisu,odpisy.koef_o,odpisy.procento_o,odpisy.zh,"
-        "odpisy.korun_o,odpisy.korun_do from karta, odpisy where karta.cislokarty = "
-        "odpisy.cislokarty\n"
+        "odpisy.korun_o,odpisy.korun_do from karta, odpisy where karta.cislokarty = odpisy.cislokarty\n"
         " and karta.id=";
     struct Case {
         DesignedPrint print;
@@ -383,8 +377,8 @@ TEST_F(PrintTest, DesigningATemplateBindsItsPrintsData) {
     PrintCommands print(list, reportQuery, e, {"kelvo"}, messages);
     StatementLog log(connection);
     print.designTemplate(DesignedPrint::Card, QDate(2014, 10, 1), true);
-    EXPECT_EQ(log.statements,
-              QStringList({cardStatement + "0", PrintCommands::cardRowsStatement(0), kFirmSelect}));
+    EXPECT_EQ(log.statements, QStringList({cardStatement + "0",
+                                           PrintCommands::cardRowsStatement(0), kFirmSelect}));
     EXPECT_EQ(e.rows, 0);
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -515,8 +509,8 @@ TEST(ListPrint, OffersWhatThePostedYearsLeftBesideEachCard) {
     engine.columns = QStringList{"pora_cislo", "opravka_u", "zh", "opravka_d", "zh_d"};
     ScriptedMessages messages;
     PrintCommands(list, reportQuery, engine, {"kelvo"}, messages).printList(true);
-    EXPECT_EQ(engine.listed,
-              QStringList({"01 2000 8000 2400 7600", "02 0 5000 0 5000", "03 800 7200 900 7100"}));
+    EXPECT_EQ(engine.listed, QStringList({"01 2000 8000 2400 7600", "02 0 5000 0 5000",
+                                          "03 800 7200 900 7100"}));
 }
 
 // The sums of a long list come a chunk of cards at a time as the walk reaches
