@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace kelvo {
 
 QString unreadableTemplateText(const QString& templateFile) {
@@ -65,20 +67,40 @@ QString PrintCommands::cardRowsStatement(qint64 cardId) {
            QString::number(cardId);
 }
 
-QString PrintCommands::listSumsStatement() {
-    // Each card's latest posted row, found as the inventory statement finds a
-    // card's latest row of a year.
+namespace {
+
+// Each card's latest posted row, found as the inventory statement finds a
+// card's latest row of a year; of the cards `ids` lists (in a statement's
+// parentheses), or of every card when it is empty.
+QString listSums(const QString& ids) {
     return QStringLiteral(
-        "select karta.id,\n"
-        " if(odpisy.id is null, 0, odpisy.opravka_u) as opravka_u,\n"
-        " if(odpisy.id is null, karta.cena, odpisy.zh) as zh,\n"
-        " if(odpisy.id is null, 0, odpisy.opravka_d) as opravka_d,\n"
-        " if(odpisy.id is null, karta.cena, odpisy.zh_d) as zh_d\n"
-        "from karta left join (select id_karta,"
-        " cast(right(max(concat(rok, lpad(id, 11, '0'))), 11) as unsigned) as id\n"
-        " from odpisy where odepsano = 'A' group by id_karta) latest on latest.id_karta = "
-        "karta.id\n"
-        " left join odpisy on odpisy.id = latest.id");
+               "select karta.id,\n"
+               " if(odpisy.id is null, 0, odpisy.opravka_u) as opravka_u,\n"
+               " if(odpisy.id is null, karta.cena, odpisy.zh) as zh,\n"
+               " if(odpisy.id is null, 0, odpisy.opravka_d) as opravka_d,\n"
+               " if(odpisy.id is null, karta.cena, odpisy.zh_d) as zh_d\n"
+               "from karta left join (select id_karta,"
+               " cast(right(max(concat(rok, lpad(id, 11, '0'))), 11) as unsigned) as id\n"
+               " from odpisy where odepsano = 'A'") +
+           (ids.isEmpty() ? QString() : QStringLiteral(" and id_karta in (") + ids + u')') +
+           QStringLiteral(" group by id_karta) latest on latest.id_karta = karta.id\n"
+                          " left join odpisy on odpisy.id = latest.id") +
+           (ids.isEmpty() ? QString() : QStringLiteral("\nwhere karta.id in (") + ids + u')');
+}
+
+} // namespace
+
+QString PrintCommands::listSumsStatement() {
+    return listSums({});
+}
+
+QString PrintCommands::listSumsStatement(const QList<qint64>& cardIds) {
+    // Restricted on both sides, so that the server groups only these cards'
+    // rows: some 30 ms for 500 cards, where all of 100 000 take it over 4 s.
+    QStringList ids;
+    for (qint64 id : cardIds)
+        ids << QString::number(id);
+    return listSums(ids.join(u','));
 }
 
 void PrintCommands::printPostingList(Query& rowsToPost) {
@@ -115,7 +137,30 @@ ReportDataSource& PrintCommands::cardRows(qint64 cardId) {
 
 ReportDataSource& PrintCommands::listWithSums() {
     binding_.setQuery(list_);
-    extended_.set(binding_, list_.connection().select(listSumsStatement()), {QStringLiteral("id")});
+    // The sums are read as the layout reaches the cards, so that the first page
+    // of a large list does not wait for those of every card. The ids ahead are
+    // read from the list's rows by position rather than by walking it, which
+    // would move the list's current row (and the window's grid) back and forth.
+    extended_.setReadAhead(
+        binding_, {QStringLiteral("id")},
+        {QStringLiteral("opravka_u"), QStringLiteral("zh"), QStringLiteral("opravka_d"),
+         QStringLiteral("zh_d")},
+        [this](int position, int count) {
+            const int idField = list_.fieldIndex(QStringLiteral("id"));
+            std::vector<ExtraColumnsSource::Key> keys;
+            const int end = std::min(list_.rowCount(), position + count);
+            for (int row = position; row < end; ++row)
+                keys.push_back({list_.valueAt(row, idField)});
+            return keys;
+        },
+        [this](const std::vector<ExtraColumnsSource::Key>& keys) {
+            QList<qint64> ids;
+            for (const ExtraColumnsSource::Key& key : keys)
+                if (key.at(0).isValid())
+                    ids << key.at(0).toLongLong();
+            // A row without an id has no card to read for.
+            return ids.isEmpty() ? ResultSet() : list_.connection().select(listSumsStatement(ids));
+        });
     return extended_;
 }
 

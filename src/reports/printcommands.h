@@ -83,8 +83,9 @@ class PrintCommands {
     // "Tisk seznamu": the list as shown, filter and sort included. Each card
     // also carries what its posted years depreciated and left (OPRAVKA_U, ZH,
     // OPRAVKA_D, ZH_D of its latest posted row; nothing depreciated and the
-    // price left for a card with none), read by a second select, and the
-    // variable "rozsah_seznamu" says whether discarded cards are listed.
+    // price left for a card with none), read as the layout reaches the cards,
+    // a chunk of cards a select, and the variable "rozsah_seznamu" says
+    // whether discarded cards are listed.
     void printList(bool onlyCurrent);
     // "Tisk odpisů": every posted depreciation row, by year.
     void printPostedDepreciation();
@@ -107,9 +108,12 @@ class PrintCommands {
 
     // The statement of the inventory list at a (valid) date, as its lines.
     static QStringList inventoryStatement(const QDate& date);
-    // The second selects of the card and list prints.
+    // The second selects of the card and list prints: the list's sums of every
+    // card, or of the given cards (not none), as the list print reads them a
+    // chunk of cards at a time.
     static QString cardRowsStatement(qint64 cardId);
     static QString listSumsStatement();
+    static QString listSumsStatement(const QList<qint64>& cardIds);
 
   private:
     // The card print's rows of one card (none for id 0) with their further

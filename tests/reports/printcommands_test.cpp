@@ -2,7 +2,9 @@
 #include "support/scriptedmessages.h"
 #include "support/testdatabase.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace kelvo;
 using kelvo::test::ScriptedMessages;
@@ -43,6 +45,8 @@ class RecordingEngine final : public ReportFrontEnd {
         rows = 0;
         listed.clear();
         for (bound->first(); !bound->eof(); bound->next()) {
+            if (atRow)
+                atRow(rows);
             ++rows;
             QStringList values;
             for (const QString& column : columns) {
@@ -65,6 +69,8 @@ class RecordingEngine final : public ReportFrontEnd {
     }
 
     QStringList calls;
+    // Called as the walk reaches each row, before its values are read.
+    std::function<void(int row)> atRow;
     ReportDataSource* bound = nullptr;
     int rows = -1;
     QStringList columns;
@@ -183,18 +189,25 @@ TEST_F(PrintTest, ListAndPostedDepreciation)
     list.sortBy("nazev", SortOrder::Ascending);
     StatementLog log(connection);
     print.printList(true);
+    // The sums come as the layout reaches the cards, of those the list shows
+    // in its order.
     EXPECT_EQ(log.statements,
-              QStringList({"select karta.id,\n"
+              QStringList({kFirmSelect,
+                           "select karta.id,\n"
                            " if(odpisy.id is null, 0, odpisy.opravka_u) as opravka_u,\n"
                            " if(odpisy.id is null, karta.cena, odpisy.zh) as zh,\n"
                            " if(odpisy.id is null, 0, odpisy.opravka_d) as opravka_d,\n"
                            " if(odpisy.id is null, karta.cena, odpisy.zh_d) as zh_d\n"
                            "from karta left join (select id_karta, cast(right(max(concat(rok, "
                            "lpad(id, 11, '0'))), 11) as unsigned) as id\n"
-                           " from odpisy where odepsano = 'A' group by id_karta) latest on "
-                           "latest.id_karta = karta.id\n"
-                           " left join odpisy on odpisy.id = latest.id",
-                           kFirmSelect}));
+                           " from odpisy where odepsano = 'A' and id_karta in (2,1) group by "
+                           "id_karta) latest on latest.id_karta = karta.id\n"
+                           " left join odpisy on odpisy.id = latest.id\n"
+                           "where karta.id in (2,1)"}));
+    // A walk again (an export after the preview) reads nothing more.
+    log.statements.clear();
+    engine.snapshot();
+    EXPECT_TRUE(log.statements.isEmpty());
     EXPECT_EQ(engine.boundQuery(), &list);
     EXPECT_EQ(engine.rows, 2);
     // The engine walked the list itself: it ends on its last row.
@@ -320,7 +333,7 @@ TEST_F(PrintTest, DesigningATemplateBindsItsPrintsData) {
          3,
          true},
         {DesignedPrint::List,
-         {PrintCommands::listSumsStatement(), kFirmSelect},
+         {kFirmSelect, PrintCommands::listSumsStatement({1, 2})},
          QStringList({"bind", "load seznam.fr3",
                       "variable rozsah_seznamu='Jen aktuální karty, bez vyřazených'"}) +
              design,
@@ -498,4 +511,97 @@ TEST(ListPrint, OffersWhatThePostedYearsLeftBesideEachCard) {
     PrintCommands(list, reportQuery, engine, {"kelvo"}, messages).printList(true);
     EXPECT_EQ(engine.listed, QStringList({"01 2000 8000 2400 7600", "02 0 5000 0 5000",
                                           "03 800 7200 900 7100"}));
+}
+
+// The sums of a long list come a chunk of cards at a time as the walk reaches
+// them, and are those the whole statement gives every card: cards with no row
+// or nothing posted, cards whose latest posted year is not their last, rows
+// written out of year order, inventory numbers shared by two cards. The list
+// is walked in another order than the ids'.
+TEST(ListPrint, ReadsTheSumsInChunksAsTheWalkReachesTheCards) {
+    TestDatabase db{QStringLiteral("listchunks")};
+    db.admin().execute(
+        "insert into karta (id, pora_cislo, cislokarty, cena, vyrazen) "
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+        "select i, lpad(1001 - i, 4, '0'), concat('C-', i % 700), 1000 * i, 'N' from n");
+    // Card i has four plan years written last year first, the first i % 5 of
+    // them posted; every seventh card has none.
+    db.admin().execute(
+        "insert into odpisy (id_karta, cislokarty, rok, opravka_u, zh, opravka_d, zh_d, odepsano) "
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000), "
+        "y(rok) as (select 2023 union all select rok - 1 from y where rok > 2020) "
+        "select i, concat('C-', i % 700), rok, 10 * i + rok - 2019, 1000 * i - 10 * i - rok + "
+        "2019, 20 * i + rok - 2019, 1000 * i - 20 * i - rok + 2019, "
+        "if(rok < 2020 + i % 5, 'A', 'N') from n, y where i % 7 <> 0 order by i, rok desc");
+    Connection connection{db.params()};
+    Query list{connection}, reportQuery{connection};
+    list.openText("select * from karta where vyrazen=\"N\"\norder by pora_cislo");
+    ASSERT_EQ(list.rowCount(), 1000);
+
+    // What the whole statement gives each card, in the order of the list.
+    const QStringList columns{"id", "opravka_u", "zh", "opravka_d", "zh_d"};
+    std::map<qint64, QString> whole;
+    const ResultSet all = connection.select(PrintCommands::listSumsStatement());
+    const size_t width = all.fields.size();
+    for (int row = 0; row < all.rowCount(); ++row) {
+        QStringList values;
+        for (size_t column = 0; column < width; ++column)
+            values << all.cells[size_t(row) * width + column].toString();
+        whole[all.cells[size_t(row) * width].toLongLong()] = values.join(' ');
+    }
+    QStringList expected;
+    std::vector<QList<qint64>> chunks(1);
+    const int idField = list.fieldIndex("id");
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const qint64 id = list.valueAt(row, idField).toLongLong();
+        expected << whole.at(id);
+        // The chunks grow twice as large each time: 150, 300, then the rest.
+        if (row == 150 || row == 450)
+            chunks.emplace_back();
+        chunks.back() << id;
+    }
+
+    RecordingEngine engine;
+    engine.columns = columns;
+    ScriptedMessages messages;
+    PrintCommands print(list, reportQuery, engine, {"kelvo"}, messages);
+    StatementLog log(connection);
+    print.printList(true);
+    EXPECT_EQ(engine.listed, expected);
+    EXPECT_EQ(log.statements, QStringList({kFirmSelect, PrintCommands::listSumsStatement(chunks[0]),
+                                           PrintCommands::listSumsStatement(chunks[1]),
+                                           PrintCommands::listSumsStatement(chunks[2])}));
+
+    // Taken up again in the middle, the walk reads nothing and meets the same sums.
+    log.statements.clear();
+    ReportDataSource& rows = *engine.bound;
+    rows.seek(700);
+    QStringList tail;
+    for (; !rows.eof(); rows.next())
+        tail << rows.value("id").toString() + ' ' + rows.value("opravka_u").toString() + ' ' +
+                    rows.value("zh").toString() + ' ' + rows.value("opravka_d").toString() + ' ' +
+                    rows.value("zh_d").toString();
+    EXPECT_EQ(tail, expected.mid(700));
+    EXPECT_TRUE(log.statements.isEmpty());
+
+    // A chunk that cannot be read ends the rows before its first card and
+    // says why; walked again, the rows read only that chunk and the rest.
+    RecordingEngine failing;
+    failing.columns = columns;
+    failing.atRow = [&](int row) {
+        if (row == 200)
+            db.admin().execute("rename table odpisy to odpisy_gone");
+    };
+    PrintCommands again(list, reportQuery, failing, {"kelvo"}, messages);
+    again.printList(true);
+    EXPECT_EQ(failing.rows, 450);
+    EXPECT_EQ(failing.listed, expected.mid(0, 450));
+    EXPECT_TRUE(failing.bound->error().contains("odpisy")) << failing.bound->error().toStdString();
+    db.admin().execute("rename table odpisy_gone to odpisy");
+    failing.atRow = {};
+    log.statements.clear();
+    failing.snapshot();
+    EXPECT_TRUE(failing.bound->error().isEmpty());
+    EXPECT_EQ(failing.listed, expected);
+    EXPECT_EQ(log.statements, QStringList{PrintCommands::listSumsStatement(chunks[2])});
 }
