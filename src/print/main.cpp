@@ -121,6 +121,9 @@ int main(int argc, char* argv[])
         QueryDataSource binding(rows);
         ReportEngine engine(clock, &messages);
         engine.bindDataSet(&binding);
+        // Only the pages being written are held, as in the preview: a large
+        // firm's pages would not all fit in memory.
+        engine.setPageWindow(2);
         engine.loadFromFile(templateFile);
         // The firm data as the program's prints offer them; --var may override.
         for (const auto& [name, expression] : firmVariables(FirmStore(connection).read()))
