@@ -143,10 +143,12 @@ bool Query::fetchMore()
     // rows come at once and the rest without a call per row.
     const int batch = std::clamp(rows_.rowCount(), 256, 16384);
     const int before = rows_.rowCount();
-    // The rows read stay shown even when the rest cannot be read.
+    // The rows read stay shown even when the rest cannot be read. (A result
+    // read at once holds every row before the first fetch.)
     const auto showArrived = [&] {
+        const int shown = int(order_.size());
         order_.resize(size_t(rows_.rowCount()));
-        std::iota(order_.begin() + before, order_.end(), before);
+        std::iota(order_.begin() + shown, order_.end(), shown);
     };
     try {
         if (!stream_->fetch(batch))

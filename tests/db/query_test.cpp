@@ -576,6 +576,8 @@ TEST_F(QueryTest, StreamedRowsAreReadAtOnceWhereASecondSessionWouldSeeOthers) {
     EXPECT_TRUE(first.isFetching());
     EXPECT_FALSE(second.isFetching());
     EXPECT_EQ(second.rowCount(), 5000);
+    second.moveTo(4999);
+    EXPECT_EQ(second.asInteger("i"), 5000);
     first.last();
     EXPECT_EQ(first.rowCount(), 5000);
 
