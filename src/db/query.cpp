@@ -140,8 +140,11 @@ bool Query::fetchMore()
     if (!stream_)
         return false;
     // A page or two of a print at first, then larger steps, so that the first
-    // rows come at once and the rest without a call per row.
-    const int batch = std::clamp(rows_.rowCount(), 256, 16384);
+    // rows come at once and the rest without a call per row. A step waits for
+    // its rows to arrive: a window laying out pages meanwhile stays answering
+    // when one takes a few tens of milliseconds at most (the server sends some
+    // 40 000 rows a second of the largest print).
+    const int batch = std::clamp(rows_.rowCount(), 256, 2048);
     const int before = rows_.rowCount();
     // The rows read stay shown even when the rest cannot be read. (A result
     // read at once holds every row before the first fetch.)
