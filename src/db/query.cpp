@@ -244,10 +244,12 @@ void Query::refresh()
 }
 
 void Query::readRows() {
-    fetchAll();
     // Read aside first: a failed statement leaves the rows held as they were.
+    // A stream still arriving runs on a session of its own, so it goes on
+    // meanwhile; its rest is dropped unread once the new rows are in.
     RowStore fresh;
     std::vector<FieldInfo> fields = connection_.selectInto(text(), fresh);
+    stream_.reset();
     clearEdit();
     fields_ = std::move(fields);
     firstNamedLike_.assign(fields_.size(), -1);

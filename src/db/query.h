@@ -49,7 +49,8 @@ public:
     // a long result can be printed from its first rows on. rowCount() counts
     // the rows held so far, and views are not told of the rows arriving: it is
     // meant for walking from the first row to the last. Closing the data set
-    // drops the rows not yet read; refresh() reads them all at once.
+    // drops the rows not yet read; refresh() runs the statement again and
+    // reads its rows at once.
     void openStreamed();
     // Whether rows are still to come.
     bool isFetching() const { return stream_ != nullptr; }

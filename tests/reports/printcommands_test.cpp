@@ -414,6 +414,24 @@ TEST_F(PrintTest, AReportWalkOverADataSetReturnsToAPosition) {
     EXPECT_EQ(rows.position(), -1) << "a closed data set has no position to return to";
 }
 
+namespace {
+
+// The prints of a database of the test's own, over the current cards as the
+// main window lists them; the engine notes `columns` of every row it walks.
+struct CurrentCardsPrint {
+    CurrentCardsPrint(TestDatabase& db, QStringList columns) : connection(db.params()) {
+        list.openText("select * from karta where vyrazen=\"N\"\norder by pora_cislo");
+        engine.columns = std::move(columns);
+    }
+    Connection connection;
+    Query list{connection}, reportQuery{connection};
+    RecordingEngine engine;
+    ScriptedMessages messages;
+    PrintCommands print{list, reportQuery, engine, {"kelvo"}, messages};
+};
+
+} // namespace
+
 // Every case of holding at 1 October 2014, with the sums worked out by hand:
 // the cards are inserted out of their sequence order, two pairs share an
 // inventory number, card 02's rows come out of their year order and card 11
@@ -458,15 +476,10 @@ TEST(InventoryList, ListsWhatIsHeldAtTheDateWithItsSumsAsTheyStand) {
                        "(10, 'A-10', '2014', 4000, 12000, 8000, 4000, 12000, 'N', null),"
                        "(11, 'A-11', '2014', 1000, 1000, 9000, 1000, 1000, 'N', null),"
                        "(11, 'A-11', '2014', 2000, 2000, 8000, 2000, 2000, 'N', null)");
-    Connection connection{db.params()};
-    Query list{connection}, reportQuery{connection};
-    list.openText("select * from karta where vyrazen=\"N\"\norder by pora_cislo");
-    RecordingEngine engine;
-    engine.columns = QStringList{"pora_cislo", "rok", "datum_odpisu", "opravka_u",
-                                 "opravka_d",  "zh",  "korun_o",      "korun_do"};
-    ScriptedMessages messages;
-    PrintCommands print(list, reportQuery, engine, {"kelvo"}, messages);
-    print.printInventory({"01.10.2014", QDate(2014, 10, 1)});
+    CurrentCardsPrint p(db, {"pora_cislo", "rok", "datum_odpisu", "opravka_u", "opravka_d", "zh",
+                             "korun_o", "korun_do"});
+    const RecordingEngine& engine = p.engine;
+    p.print.printInventory({"01.10.2014", QDate(2014, 10, 1)});
 
     EXPECT_EQ(engine.listed, QStringList({
                                  "01 2014 2015-01-15 70000 77000 30000 30000 33000", // its 2014 row
@@ -486,7 +499,7 @@ TEST(InventoryList, ListsWhatIsHeldAtTheDateWithItsSumsAsTheyStand) {
               db.column("select column_name from information_schema.columns "
                         "where table_schema = database() and table_name = 'karta' "
                         "order by ordinal_position"));
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(p.messages.shown.empty());
 }
 
 // Beside each listed card, what its posted years depreciated and left: its
@@ -502,14 +515,9 @@ TEST(ListPrint, OffersWhatThePostedYearsLeftBesideEachCard) {
         "(1, '2023', 2000, 8000, 2400, 7600, 'A'), (1, '2022', 1000, 9000, 1200, 8800, 'A'),"
         "(1, '2024', 3000, 7000, 3600, 6400, 'N'), (2, '2024', 500, 4500, 500, 4500, 'N'),"
         "(3, '2021', 800, 7200, 900, 7100, 'A'), (4, '2021', 700, 6300, 700, 6300, 'A')");
-    Connection connection{db.params()};
-    Query list{connection}, reportQuery{connection};
-    list.openText("select * from karta where vyrazen=\"N\"\norder by pora_cislo");
-    RecordingEngine engine;
-    engine.columns = QStringList{"pora_cislo", "opravka_u", "zh", "opravka_d", "zh_d"};
-    ScriptedMessages messages;
-    PrintCommands(list, reportQuery, engine, {"kelvo"}, messages).printList(true);
-    EXPECT_EQ(engine.listed, QStringList({"01 2000 8000 2400 7600", "02 0 5000 0 5000",
+    CurrentCardsPrint p(db, {"pora_cislo", "opravka_u", "zh", "opravka_d", "zh_d"});
+    p.print.printList(true);
+    EXPECT_EQ(p.engine.listed, QStringList({"01 2000 8000 2400 7600", "02 0 5000 0 5000",
                                           "03 800 7200 900 7100"}));
 }
 
@@ -533,13 +541,13 @@ TEST(ListPrint, ReadsTheSumsInChunksAsTheWalkReachesTheCards) {
         "select i, concat('C-', i % 700), rok, 10 * i + rok - 2019, 1000 * i - 10 * i - rok + "
         "2019, 20 * i + rok - 2019, 1000 * i - 20 * i - rok + 2019, "
         "if(rok < 2020 + i % 5, 'A', 'N') from n, y where i % 7 <> 0 order by i, rok desc");
-    Connection connection{db.params()};
-    Query list{connection}, reportQuery{connection};
-    list.openText("select * from karta where vyrazen=\"N\"\norder by pora_cislo");
+    const QStringList columns{"id", "opravka_u", "zh", "opravka_d", "zh_d"};
+    CurrentCardsPrint p(db, columns);
+    Connection& connection = p.connection;
+    Query& list = p.list;
     ASSERT_EQ(list.rowCount(), 1000);
 
     // What the whole statement gives each card, in the order of the list.
-    const QStringList columns{"id", "opravka_u", "zh", "opravka_d", "zh_d"};
     std::map<qint64, QString> whole;
     const ResultSet all = connection.select(PrintCommands::listSumsStatement());
     const size_t width = all.fields.size();
@@ -561,12 +569,9 @@ TEST(ListPrint, ReadsTheSumsInChunksAsTheWalkReachesTheCards) {
         chunks.back() << id;
     }
 
-    RecordingEngine engine;
-    engine.columns = columns;
-    ScriptedMessages messages;
-    PrintCommands print(list, reportQuery, engine, {"kelvo"}, messages);
+    const RecordingEngine& engine = p.engine;
     StatementLog log(connection);
-    print.printList(true);
+    p.print.printList(true);
     EXPECT_EQ(engine.listed, expected);
     EXPECT_EQ(log.statements, QStringList({kFirmSelect, PrintCommands::listSumsStatement(chunks[0]),
                                            PrintCommands::listSumsStatement(chunks[1]),
@@ -592,7 +597,7 @@ TEST(ListPrint, ReadsTheSumsInChunksAsTheWalkReachesTheCards) {
         if (row == 200)
             db.admin().execute("rename table odpisy to odpisy_gone");
     };
-    PrintCommands again(list, reportQuery, failing, {"kelvo"}, messages);
+    PrintCommands again(list, p.reportQuery, failing, {"kelvo"}, p.messages);
     again.printList(true);
     EXPECT_EQ(failing.rows, 450);
     EXPECT_EQ(failing.listed, expected.mid(0, 450));
